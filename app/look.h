@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QApplication;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The look every window shares: frame, colours, fonts and the named styles.
+// Positions are pixels; widths of text widgets are characters of their font.
+namespace look {
+
+inline const QColor black{0x00, 0x00, 0x00};
+inline const QColor white{0xFF, 0xFF, 0xFF};
+inline const QColor orange{0xFF, 0xA5, 0x00};
+inline const QColor red{0xFF, 0x00, 0x00};
+inline const QColor green{0x00, 0x80, 0x00};
+inline const QColor light_green{0x90, 0xEE, 0x90};
+inline const QColor light_blue{0xAD, 0xD8, 0xE6};
+inline const QColor sky_blue{0x87, 0xCE, 0xEB};
+inline const QColor pink{0xFF, 0xC0, 0xCB};
+inline const QColor gold{0xFF, 0xD7, 0x00};
+inline const QColor entry_background{0xC0, 0xC0, 0xC0};
+inline const QColor action_background{0xf1, 0xf5, 0xe0};
+inline const QColor action_hover{0xa3, 0xff, 0xb3};
+
+enum Style
+{
+    plain = 0,
+    bold = 1,
+    underline = 2
+};
+
+struct Font
+{
+    QString family;
+    int points;
+    int styles = plain;
+};
+
+struct Colours
+{
+    QColor background;
+    QColor text;
+};
+
+enum class Relief
+{
+    flat,
+    groove,
+    raised
+};
+
+// The families the windows name are passed as written; these register the
+// installed stand-ins for them. Call once, after the application is made.
+void install(QApplication& app);
+
+// Title, fixed size, black background and the program icon.
+void frame(QWidget* window, const QString& title, QSize size);
+
+QLabel* heading(QWidget* window, const QString& text, Font font);
+QLabel* label(QWidget* window, const QString& text, QPoint at, Font font, QColor text_colour,
+              QColor background = black);
+QLabel* image_label(QWidget* window, const QString& image, QPoint at);
+// A label showing text with an image to its left or right.
+QLabel* label_with_image(QWidget* window, const QString& text, const QString& image, bool image_left, QPoint at,
+                         Font font, QColor text_colour);
+
+QLineEdit* entry_field(QWidget* window, QPoint at, int chars = 20, Font font = {"arial", 12});
+QLineEdit* masked_field(QWidget* window, QPoint at, int chars = 20, Font font = {"arial", 12});
+
+// Colours while the pointer is over a button; without a text colour the
+// button keeps the text colour it has.
+struct Hover_Colours
+{
+    QColor background;
+    std::optional<QColor> text;
+};
+
+// Every button's handler runs through app::run_action under its action name.
+struct Button_Style
+{
+    Font font;
+    Colours colours;
+    std::optional<Hover_Colours> hover;
+    Relief relief = Relief::raised;
+    int chars = 0; // 0: as wide as the text
+};
+QPushButton* button(QWidget* window, const QString& text, QPoint at, const Button_Style& style, const char* action,
+                    std::function<void()> handler);
+QPushButton* image_button(QWidget* window, const QString& image, QPoint at, Relief relief,
+                          std::optional<QColor> background, const char* action, std::function<void()> handler);
+
+// Standard action button: consolas 13 bold, groove, #f1f5e0, #a3ffb3 under the pointer.
+QPushButton* action_button(QWidget* window, const QString& text, QPoint at, int chars, const char* action,
+                           std::function<void()> handler, bool hover = true);
+// Flat white-on-black text button, underlined under the pointer.
+QPushButton* link_button(QWidget* window, const QString& text, QPoint at, int points, const char* action,
+                         std::function<void()> handler);
+QPushButton* about_icon(QWidget* window, QPoint at, std::function<void()> handler);
+QPushButton* back_icon(QWidget* window, QPoint at, std::function<void()> handler);
+QPushButton* copy_button(QWidget* window, QPoint at, std::function<void()> handler);
+
+// The text colour of a button made by button(), for buttons whose colour
+// follows their content; the background and its hover stay.
+void set_text_colour(QPushButton* button, QColor colour);
+Colours colours_of(const QPushButton* button);
+
+// Fonts and widths, for tests and screens that measure.
+QFont font(const Font& f);
+int char_width(const QFont& font);
+
+} // namespace look

@@ -1,0 +1,27 @@
+#include "app/look.h"
+#include "app/windows.h"
+#include "screens/login.h"
+#include "screens/main_window.h"
+
+#include <QApplication>
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The window model ends the program when no primary window is left.
+    QApplication::setQuitOnLastWindowClosed(false);
+    look::install(app);
+    main_window::load();
+    try
+    {
+        windows::open<Login_Window>();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "vaultwell: cannot open the login screen: " << e.what() << std::endl;
+        return 1;
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,54 @@
+#include "app/message_box.h"
+
+#include "app/windows.h"
+
+#include <QMessageBox>
+
+namespace message_box {
+
+namespace {
+
+std::function<void(const Box&)>& hook()
+{
+    static std::function<void(const Box&)> h;
+    return h;
+}
+
+void show(Kind kind, const QString& title, const QString& text)
+{
+    if (hook())
+    {
+        hook()(Box{kind, title, text});
+        return;
+    }
+    QMessageBox::Icon icon = kind == Kind::error     ? QMessageBox::Critical
+                             : kind == Kind::warning ? QMessageBox::Warning
+                                                     : QMessageBox::Information;
+    QMessageBox box(icon, title, text, QMessageBox::Ok, windows::current_primary());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace
+
+void error(const QString& title, const QString& text)
+{
+    show(Kind::error, title, text);
+}
+
+void warning(const QString& title, const QString& text)
+{
+    show(Kind::warning, title, text);
+}
+
+void information(const QString& title, const QString& text)
+{
+    show(Kind::information, title, text);
+}
+
+void set_hook(std::function<void(const Box&)> h)
+{
+    hook() = std::move(h);
+}
+
+} // namespace message_box

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace message_box {
+
+enum class Kind
+{
+    error,
+    warning,
+    information
+};
+
+struct Box
+{
+    Kind kind;
+    QString title;
+    QString text;
+};
+
+// Modal boxes with one OK button; each returns when the user has dismissed it.
+void error(const QString& title, const QString& text);
+void warning(const QString& title, const QString& text);
+void information(const QString& title, const QString& text);
+
+// For tests: while a hook is set no box is shown; the hook is called where the
+// box would be open, so it can act before the box is dismissed.
+void set_hook(std::function<void(const Box&)> hook);
+
+} // namespace message_box

@@ -1,0 +1,88 @@
+#include "app/music.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <iostream>
+
+namespace music {
+
+namespace {
+
+bool audio_open = false;
+Mix_Music* stream = nullptr;
+
+std::function<void(const std::string&)>& hook()
+{
+    static std::function<void(const std::string&)> h;
+    return h;
+}
+
+void release_stream()
+{
+    if (stream)
+    {
+        Mix_HaltMusic();
+        Mix_FreeMusic(stream);
+        stream = nullptr;
+    }
+}
+
+} // namespace
+
+bool open_audio()
+{
+    if (audio_open)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        std::cerr << "vaultwell: no audio output, the music stays silent: " << SDL_GetError() << std::endl;
+        return false;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0)
+    {
+        std::cerr << "vaultwell: no audio output, the music stays silent: " << Mix_GetError() << std::endl;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    audio_open = true;
+    return true;
+}
+
+void play(const std::string& file)
+{
+    if (hook())
+    {
+        hook()("play " + file);
+        return;
+    }
+    if (!audio_open)
+        return;
+    release_stream();
+    stream = Mix_LoadMUS(file.c_str());
+    if (!stream)
+    {
+        std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
+        return;
+    }
+    if (Mix_PlayMusic(stream, -1) != 0)
+        std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
+}
+
+void stop()
+{
+    if (hook())
+    {
+        hook()("stop");
+        return;
+    }
+    if (audio_open)
+        Mix_HaltMusic();
+}
+
+void set_hook(std::function<void(const std::string&)> h)
+{
+    hook() = std::move(h);
+}
+
+} // namespace music

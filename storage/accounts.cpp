@@ -1,0 +1,93 @@
+#include "storage/accounts.h"
+
+#include "storage/digest.h"
+#include "storage/slots.h"
+
+#include <algorithm>
+
+namespace storage {
+
+std::vector<std::string> user_name_list(Connection& db)
+{
+    std::vector<std::string> names;
+    for (const Row& row : db.query("SELECT username FROM users_data"))
+    {
+        std::string name = row.text(0);
+        if (std::ranges::find(names, name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+std::optional<Account_Record> account_record(Connection& db, const std::string& user_name)
+{
+    auto row = db.first("SELECT * FROM users_data WHERE username = ?", {user_name});
+    if (!row)
+        return std::nullopt;
+    Account_Record record;
+    record.username = row->text(0);
+    record.password = row->size() > 1 ? row->text(1) : "";
+    record.first_name = row->size() > 2 ? row->text(2) : "";
+    record.last_name = row->size() > 3 ? row->text(3) : "";
+    return record;
+}
+
+void register_account(Connection& db, const Account_Record& r)
+{
+    db.begin();
+    db.exec("INSERT INTO users_data (username, password, first_name, last_name, question_1, answer_1, "
+            "question_2, answer_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            {r.username, r.password, r.first_name, r.last_name, r.question_1, r.answer_1, r.question_2,
+             r.answer_2});
+    for (Group group : all_groups)
+    {
+        const Group_Shape& s = shape(group);
+        std::string columns;
+        for (std::size_t i = 0; i < s.columns.size(); ++i)
+            columns += std::string(i ? ", " : "") + std::string(s.columns[i]) + " " + std::string(s.types[i]);
+        db.exec("CREATE TABLE " + vault_table(r.username, group) + " (" + columns + ")");
+    }
+    for (Group group : all_groups)
+        db.exec("INSERT INTO " + vault_table(r.username, group) + " SELECT * FROM " +
+                std::string(shape(group).template_table));
+}
+
+std::optional<Questions> security_questions(Connection& db, const std::string& user_name)
+{
+    auto row = db.first("SELECT question_1, question_2 FROM users_data WHERE username = ?", {user_name});
+    if (!row)
+        return std::nullopt;
+    return Questions{row->text(0), row->text(1)};
+}
+
+bool answers_match(Connection& db, const std::string& user_name, const std::string& answer_1,
+                   const std::string& answer_2)
+{
+    auto row = db.first("SELECT answer_1, answer_2 FROM users_data WHERE username = ?", {user_name});
+    return row && !row->is_null(0) && !row->is_null(1) && row->text(0) == secret_digest(answer_1) &&
+           row->text(1) == secret_digest(answer_2);
+}
+
+void reset_password(Connection& db, const std::string& user_name, const std::string& new_password)
+{
+    db.begin();
+    db.exec("UPDATE users_data SET password = ? WHERE username = ?", {secret_digest(new_password), user_name});
+}
+
+std::optional<std::string> stored_password(Connection& db, const std::string& user_name)
+{
+    auto row = db.first("SELECT password FROM users_data WHERE username = ?", {user_name});
+    if (!row || row->is_null(0))
+        return std::nullopt;
+    return row->text(0);
+}
+
+void delete_account(Connection& db, const std::string& user_name)
+{
+    db.begin();
+    db.exec("DELETE FROM users_data WHERE username = ?", {user_name});
+    for (Group group : {Group::password, Group::address, Group::payment})
+        db.exec("DROP TABLE " + vault_table(user_name, group));
+}
+
+} // namespace storage

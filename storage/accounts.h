@@ -1,0 +1,60 @@
+#pragma once
+
+#include "storage/database.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace storage {
+
+// One row of users_data, as stored: password and answers are secret digests.
+struct Account_Record
+{
+    std::string username;
+    std::string password;
+    std::string first_name;
+    std::string last_name;
+    std::string question_1;
+    std::string answer_1;
+    std::string question_2;
+    std::string answer_2;
+};
+
+// The distinct user names of users_data, in stored order.
+std::vector<std::string> user_name_list(Connection& db);
+
+// The first record whose user name equals user_name; only its first four
+// columns are taken, by position.
+std::optional<Account_Record> account_record(Connection& db, const std::string& user_name);
+
+// Inserts the record and creates the account's three vault tables filled from
+// the template tables, inside a transaction that the caller commits.
+void register_account(Connection& db, const Account_Record& record);
+
+struct Questions
+{
+    std::string question_1;
+    std::string question_2;
+};
+
+// The security questions of the first record of user_name.
+std::optional<Questions> security_questions(Connection& db, const std::string& user_name);
+
+// Whether the digests of both typed answers equal the stored ones of the
+// first record of user_name.
+bool answers_match(Connection& db, const std::string& user_name, const std::string& answer_1,
+                   const std::string& answer_2);
+
+// Sets the password digest of user_name's records inside a transaction that
+// the caller commits.
+void reset_password(Connection& db, const std::string& user_name, const std::string& new_password);
+
+// The stored password digest of the first record of user_name.
+std::optional<std::string> stored_password(Connection& db, const std::string& user_name);
+
+// Deletes user_name's records and drops its password, address and payment
+// vault tables, in that order, inside a transaction that the caller commits.
+void delete_account(Connection& db, const std::string& user_name);
+
+} // namespace storage

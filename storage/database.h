@@ -1,0 +1,97 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace storage {
+
+// Any error the database engine reports; what() is the engine's own message.
+class Error : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes a handled storage error as one line on standard output.
+void log(const Error& error);
+
+// A table name made from a user name, as a quoted identifier: "a""b" for a"b.
+std::string quoted(std::string_view name);
+
+// How long a connection waits for another connection's write lock before the
+// storage error is reported.
+inline constexpr int lock_wait_ms = 1000;
+
+// The file every operation opens, relative to the working directory.
+inline constexpr const char* database_file = "database.db";
+
+using Value = std::variant<std::monostate, long long, double, std::string>;
+
+// One row of a result, its columns by position.
+class Row
+{
+public:
+    explicit Row(std::vector<Value> values) : values_(std::move(values)) {}
+    std::size_t size() const { return values_.size(); }
+    bool is_null(std::size_t column) const;
+    // The value as the program shows it: NULL as the empty text, numbers in
+    // their shortest decimal form.
+    std::string text(std::size_t column) const;
+    const Value& value(std::size_t column) const { return values_.at(column); }
+
+private:
+    std::vector<Value> values_;
+};
+
+using Binding = std::variant<std::monostate, long long, std::string_view>;
+
+// One connection to database.db for the length of one operation. A write
+// begins a transaction that lasts until commit(); a connection closed without
+// commit() rolls back whatever it had begun.
+class Connection
+{
+public:
+    explicit Connection(const std::string& path = database_file);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void begin();
+    void commit();
+    bool in_transaction() const;
+
+    void exec(std::string_view sql, std::span<const Binding> bindings);
+    std::vector<Row> query(std::string_view sql, std::span<const Binding> bindings);
+    // The first row a query returns, if any; the rest are not read.
+    std::optional<Row> first(std::string_view sql, std::span<const Binding> bindings);
+
+    void exec(std::string_view sql, std::initializer_list<Binding> bindings = {}) { exec(sql, span(bindings)); }
+    std::vector<Row> query(std::string_view sql, std::initializer_list<Binding> bindings = {})
+    {
+        return query(sql, span(bindings));
+    }
+    std::optional<Row> first(std::string_view sql, std::initializer_list<Binding> bindings = {})
+    {
+        return first(sql, span(bindings));
+    }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    static std::span<const Binding> span(std::initializer_list<Binding> list) { return {list.begin(), list.size()}; }
+    sqlite3* db_ = nullptr;
+};
+
+// Creates path as an empty file that only its owner may read or write, unless
+// it exists already.
+void create_private_file(const std::string& path);
+
+} // namespace storage

@@ -1,0 +1,119 @@
+#include "storage/provision.h"
+
+#include "storage/database.h"
+#include "storage/slots.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace storage {
+
+namespace {
+
+const char* const users_columns[] = {"username", "password",   "first_name", "last_name",
+                                     "question_1", "answer_1", "question_2", "answer_2"};
+
+std::vector<std::string> column_names(Connection& db, std::string_view table)
+{
+    std::vector<std::string> names;
+    for (const Row& row : db.query("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}))
+        names.push_back(row.text(0));
+    return names;
+}
+
+bool template_is_whole(Connection& db, Group group)
+{
+    const Group_Shape& s = shape(group);
+    std::vector<std::string> expected(s.columns.begin(), s.columns.end());
+    if (column_names(db, s.template_table) != expected)
+        return false;
+    auto rows = db.query("SELECT * FROM " + quoted(s.template_table));
+    if (rows.size() != static_cast<std::size_t>(s.slot_count))
+        return false;
+    for (int k = 0; k < s.slot_count; ++k)
+    {
+        const Row& row = rows[static_cast<std::size_t>(k)];
+        if (row.text(0) != slot_id(group, k + 1) || row.text(1) != empty_marker)
+            return false;
+        for (std::size_t c = 2; c < row.size(); ++c)
+            if (!row.is_null(c))
+                return false;
+    }
+    return true;
+}
+
+void create_tables(Connection& db)
+{
+    db.begin();
+    std::string columns;
+    for (const char* name : users_columns)
+        columns += std::string(columns.empty() ? "" : ", ") + name + " text";
+    db.exec("CREATE TABLE users_data (" + columns + ")");
+    for (Group group : all_groups)
+    {
+        const Group_Shape& s = shape(group);
+        std::string defs;
+        for (std::string_view c : s.columns)
+            defs += std::string(defs.empty() ? "" : ", ") + std::string(c) + " text";
+        db.exec("CREATE TABLE " + std::string(s.template_table) + " (" + defs + ")");
+        for (int k = 1; k <= s.slot_count; ++k)
+            db.exec("INSERT INTO " + std::string(s.template_table) + " (val_no, fe_name) VALUES (?, ?)",
+                    {slot_id(group, k), empty_marker});
+    }
+    db.commit();
+}
+
+} // namespace
+
+bool is_provisioned(Connection& db)
+{
+    std::vector<std::string> expected(std::begin(users_columns), std::end(users_columns));
+    if (column_names(db, "users_data") != expected)
+        return false;
+    for (Group group : all_groups)
+        if (!template_is_whole(db, group))
+            return false;
+    return true;
+}
+
+Provision_Result provision(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        if (errno != EEXIST)
+            throw Error(path + ": " + std::strerror(errno));
+        struct stat st{};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+            throw Error(path + " exists and is not a provisioned database; it was left unchanged");
+        bool whole = false;
+        try
+        {
+            Connection db(path);
+            whole = is_provisioned(db);
+        }
+        catch (const Error&)
+        {
+        }
+        if (!whole)
+            throw Error(path + " exists and is not a provisioned database; it was left unchanged");
+        return Provision_Result::already_provisioned;
+    }
+    ::close(fd);
+    try
+    {
+        Connection db(path);
+        create_tables(db);
+    }
+    catch (...)
+    {
+        ::unlink(path.c_str());
+        throw;
+    }
+    return Provision_Result::created;
+}
+
+} // namespace storage

@@ -1,0 +1,56 @@
+#include "storage/slots.h"
+
+#include "storage/database.h"
+
+namespace storage {
+
+const Group_Shape& shape(Group group)
+{
+    static const Group_Shape password{"_password",
+                                      "copy_password",
+                                      "data_",
+                                      48,
+                                      {"val_no", "fe_name", "username", "password", "ref_1", "ref_2"},
+                                      {"text", "text", "text", "text", "text", "text"}};
+    static const Group_Shape payment{
+        "_payment",
+        "copy_payment",
+        "payment_options_",
+        5,
+        {"val_no", "fe_name", "card_number", "name_on_card", "expiry_date", "username", "password"},
+        {"text", "text", "integer", "text", "text", "text", "text"}};
+    static const Group_Shape address{
+        "_address",
+        "copy_address",
+        "address_box_",
+        4,
+        {"val_no", "fe_name", "line_1", "line_2", "city", "district", "state", "pin_code"},
+        {"text", "text", "text", "text", "text", "text", "text", "integer"}};
+    switch (group)
+    {
+    case Group::password:
+        return password;
+    case Group::payment:
+        return payment;
+    case Group::address:
+        break;
+    }
+    return address;
+}
+
+std::string slot_id(Group group, int number)
+{
+    return std::string(shape(group).slot_prefix) + std::to_string(number);
+}
+
+std::string vault_table(std::string_view user_name, Group group)
+{
+    return quoted(std::string(user_name) + std::string(shape(group).table_suffix));
+}
+
+bool counts_as_empty(std::string_view feature_name)
+{
+    return feature_name.starts_with(empty_marker);
+}
+
+} // namespace storage

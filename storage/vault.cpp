@@ -1,0 +1,43 @@
+#include "storage/vault.h"
+
+namespace storage {
+
+std::vector<std::string> feature_names(Connection& db, const std::string& user_name, Group group)
+{
+    std::vector<std::string> names;
+    for (const Row& row : db.query("SELECT fe_name FROM " + vault_table(user_name, group)))
+        names.push_back(row.text(0));
+    return names;
+}
+
+std::optional<std::vector<std::string>> slot_row(Connection& db, const std::string& user_name, Group group,
+                                                 const std::string& slot)
+{
+    auto row = db.first("SELECT * FROM " + vault_table(user_name, group) + " WHERE val_no = ?", {slot});
+    if (!row)
+        return std::nullopt;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < row->size(); ++i)
+        values.push_back(row->text(i));
+    return values;
+}
+
+void save_slot(Connection& db, const std::string& user_name, Group group, const std::string& slot,
+               const std::vector<std::string>& values)
+{
+    const Group_Shape& s = shape(group);
+    if (values.size() + 1 != s.columns.size())
+        throw Error("wrong number of values for " + std::string(s.template_table));
+    std::string assignments;
+    for (std::size_t i = 1; i < s.columns.size(); ++i)
+        assignments += std::string(i > 1 ? ", " : "") + std::string(s.columns[i]) + " = ?" + std::to_string(i);
+    std::string sql = "UPDATE " + vault_table(user_name, group) + " SET " + assignments + " WHERE val_no = ?" +
+                      std::to_string(s.columns.size());
+
+    std::vector<Binding> bindings(values.begin(), values.end());
+    bindings.emplace_back(std::string_view(slot));
+    db.begin();
+    db.exec(sql, bindings);
+}
+
+} // namespace storage

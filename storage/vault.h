@@ -1,0 +1,25 @@
+#pragma once
+
+#include "storage/database.h"
+#include "storage/slots.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace storage {
+
+// fe_name of every row of one vault table, in stored order (NULL as the empty text).
+std::vector<std::string> feature_names(Connection& db, const std::string& user_name, Group group);
+
+// All columns of the first row of the slot, as texts, in column order.
+std::optional<std::vector<std::string>> slot_row(Connection& db, const std::string& user_name, Group group,
+                                                 const std::string& slot);
+
+// Writes every column after val_no (feature name first) of the slot's rows,
+// inside a transaction that the caller commits. values.size() must be the
+// group's column count less one.
+void save_slot(Connection& db, const std::string& user_name, Group group, const std::string& slot,
+               const std::vector<std::string>& values);
+
+} // namespace storage
