@@ -7,16 +7,11 @@ namespace app {
 
 void run_action(const char* name, const std::function<void()>& action)
 {
-    try
-    {
+    try {
         action();
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         std::cerr << "vaultwell: " << name << ": " << e.what() << std::endl;
-    }
-    catch (...)
-    {
+    } catch (...) {
         std::cerr << "vaultwell: " << name << ": unknown error" << std::endl;
     }
 }

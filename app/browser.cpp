@@ -17,8 +17,7 @@ std::function<void(const QString&)>& hook()
 
 void open(const QString& address)
 {
-    if (hook())
-    {
+    if (hook()) {
         hook()(address);
         return;
     }

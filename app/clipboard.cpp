@@ -18,8 +18,7 @@ std::function<void(const QString&)>& hook()
 
 void copy(const QString& text)
 {
-    if (hook())
-    {
+    if (hook()) {
         hook()(text);
         return;
     }

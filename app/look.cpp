@@ -32,8 +32,7 @@ QPixmap image(const QString& name)
 
 QString border(Relief relief)
 {
-    switch (relief)
-    {
+    switch (relief) {
     case Relief::flat:
         return QStringLiteral("border: none;");
     case Relief::groove:
@@ -69,8 +68,7 @@ class Hover : public QObject
 public:
     Hover(QPushButton* button, Colours normal, Hover_Colours over)
         : QObject(button), normal_(normal), over_(over), colours_(true)
-    {
-    }
+    {}
     explicit Hover(QPushButton* button) : QObject(button), colours_(false) {}
 
 protected:
@@ -80,16 +78,13 @@ protected:
             return false;
         auto* button = static_cast<QPushButton*>(watched);
         bool inside = event->type() == QEvent::Enter;
-        if (colours_)
-        {
+        if (colours_) {
             Colours now = colours_of(button);
             if (inside)
                 paint(button, {over_.background, over_.text.value_or(now.text)});
             else
                 paint(button, {normal_.background, over_.text ? normal_.text : now.text});
-        }
-        else
-        {
+        } else {
             QFont f = button->font();
             f.setUnderline(inside);
             button->setFont(f);
@@ -193,8 +188,8 @@ QLabel* image_label(QWidget* window, const QString& name, QPoint at)
     return l;
 }
 
-QLabel* label_with_image(QWidget* window, const QString& text, const QString& name, bool image_left, QPoint at,
-                         Font f, QColor text_colour)
+QLabel* label_with_image(QWidget* window, const QString& text, const QString& name, bool image_left,
+                         QPoint at, Font f, QColor text_colour)
 {
     QPixmap pixmap = image(name);
     auto* l = label(window, text, at, f, text_colour);
@@ -223,8 +218,8 @@ QLineEdit* masked_field(QWidget* window, QPoint at, int chars, Font f)
     return entry;
 }
 
-QPushButton* button(QWidget* window, const QString& text, QPoint at, const Button_Style& style, const char* action,
-                    std::function<void()> handler)
+QPushButton* button(QWidget* window, const QString& text, QPoint at, const Button_Style& style,
+                    const char* action, std::function<void()> handler)
 {
     auto* b = new QPushButton(text, window);
     QFont qf = font(style.font);
@@ -275,20 +270,23 @@ QPushButton* action_button(QWidget* window, const QString& text, QPoint at, int 
 QPushButton* link_button(QWidget* window, const QString& text, QPoint at, int points, const char* action,
                          std::function<void()> handler)
 {
-    QPushButton* b = button(window, text, at, {{QStringLiteral("Maiandra GD"), points}, {black, white}, {}, Relief::flat},
-                            action, std::move(handler));
+    QPushButton* b =
+        button(window, text, at, {{QStringLiteral("Maiandra GD"), points}, {black, white}, {}, Relief::flat},
+               action, std::move(handler));
     b->installEventFilter(new Hover(b));
     return b;
 }
 
 QPushButton* about_icon(QWidget* window, QPoint at, std::function<void()> handler)
 {
-    return image_button(window, QStringLiteral("about.png"), at, Relief::flat, black, "open about", std::move(handler));
+    return image_button(window, QStringLiteral("about.png"), at, Relief::flat, black, "open about",
+                        std::move(handler));
 }
 
 QPushButton* back_icon(QWidget* window, QPoint at, std::function<void()> handler)
 {
-    return image_button(window, QStringLiteral("back.png"), at, Relief::flat, black, "back", std::move(handler));
+    return image_button(window, QStringLiteral("back.png"), at, Relief::flat, black, "back",
+                        std::move(handler));
 }
 
 QPushButton* copy_button(QWidget* window, QPoint at, std::function<void()> handler)

@@ -71,8 +71,8 @@ QLabel* label(QWidget* window, const QString& text, QPoint at, Font font, QColor
               QColor background = black);
 QLabel* image_label(QWidget* window, const QString& image, QPoint at);
 // A label showing text with an image to its left or right.
-QLabel* label_with_image(QWidget* window, const QString& text, const QString& image, bool image_left, QPoint at,
-                         Font font, QColor text_colour);
+QLabel* label_with_image(QWidget* window, const QString& text, const QString& image, bool image_left,
+                         QPoint at, Font font, QColor text_colour);
 
 QLineEdit* entry_field(QWidget* window, QPoint at, int chars = 20, Font font = {"arial", 12});
 QLineEdit* masked_field(QWidget* window, QPoint at, int chars = 20, Font font = {"arial", 12});
@@ -94,10 +94,11 @@ struct Button_Style
     Relief relief = Relief::raised;
     int chars = 0; // 0: as wide as the text
 };
-QPushButton* button(QWidget* window, const QString& text, QPoint at, const Button_Style& style, const char* action,
-                    std::function<void()> handler);
+QPushButton* button(QWidget* window, const QString& text, QPoint at, const Button_Style& style,
+                    const char* action, std::function<void()> handler);
 QPushButton* image_button(QWidget* window, const QString& image, QPoint at, Relief relief,
-                          std::optional<QColor> background, const char* action, std::function<void()> handler);
+                          std::optional<QColor> background, const char* action,
+                          std::function<void()> handler);
 
 // Standard action button: consolas 13 bold, groove, #f1f5e0, #a3ffb3 under the pointer.
 QPushButton* action_button(QWidget* window, const QString& text, QPoint at, int chars, const char* action,

@@ -14,12 +14,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     look::install(app);
     main_window::load();
-    try
-    {
+    try {
         windows::open<Login_Window>();
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         std::cerr << "vaultwell: cannot open the login screen: " << e.what() << std::endl;
         return 1;
     }

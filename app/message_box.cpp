@@ -16,8 +16,7 @@ std::function<void(const Box&)>& hook()
 
 void show(Kind kind, const QString& title, const QString& text)
 {
-    if (hook())
-    {
+    if (hook()) {
         hook()(Box{kind, title, text});
         return;
     }

@@ -20,8 +20,7 @@ std::function<void(const std::string&)>& hook()
 
 void release_stream()
 {
-    if (stream)
-    {
+    if (stream) {
         Mix_HaltMusic();
         Mix_FreeMusic(stream);
         stream = nullptr;
@@ -34,13 +33,11 @@ bool open_audio()
 {
     if (audio_open)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "vaultwell: no audio output, the music stays silent: " << SDL_GetError() << std::endl;
         return false;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0)
-    {
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) != 0) {
         std::cerr << "vaultwell: no audio output, the music stays silent: " << Mix_GetError() << std::endl;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -51,8 +48,7 @@ bool open_audio()
 
 void play(const std::string& file)
 {
-    if (hook())
-    {
+    if (hook()) {
         hook()("play " + file);
         return;
     }
@@ -60,8 +56,7 @@ void play(const std::string& file)
         return;
     release_stream();
     stream = Mix_LoadMUS(file.c_str());
-    if (!stream)
-    {
+    if (!stream) {
         std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
         return;
     }
@@ -71,8 +66,7 @@ void play(const std::string& file)
 
 void stop()
 {
-    if (hook())
-    {
+    if (hook()) {
         hook()("stop");
         return;
     }

@@ -19,8 +19,7 @@ class Keeper : public QObject
 public:
     Keeper(QWidget* window, std::shared_ptr<void> screen, const std::type_info& type)
         : QObject(window), screen_(std::move(screen)), type_(type)
-    {
-    }
+    {}
     void* get(const std::type_info& type) const { return type == type_ ? screen_.get() : nullptr; }
 
 private:
@@ -44,8 +43,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && watched == current.data())
-        {
+        if (event->type() == QEvent::Close && watched == current.data()) {
             current = nullptr;
             close_secondaries(static_cast<QWidget*>(watched));
         }
@@ -88,8 +86,7 @@ QWidget* secondary(const QString& title, QSize size)
 void show(QWidget* window, bool take_focus)
 {
     window->show();
-    if (take_focus)
-    {
+    if (take_focus) {
         window->raise();
         window->activateWindow();
     }
@@ -99,8 +96,7 @@ void close(QWidget* window)
 {
     if (!window)
         return;
-    if (window == current.data())
-    {
+    if (window == current.data()) {
         current = nullptr;
         close_secondaries(window);
     }

@@ -35,25 +35,20 @@ void* kept(const QWidget* window, const std::type_info& type);
 } // namespace detail
 
 // The screen object of a window opened by open<Screen>, or null.
-template <class Screen>
-Screen* screen(const QWidget* window)
+template <class Screen> Screen* screen(const QWidget* window)
 {
     return window ? static_cast<Screen*>(detail::kept(window, typeid(Screen))) : nullptr;
 }
 
 // Constructs a screen object, which builds its window, and makes it live
 // exactly as long as that window.
-template <class Screen, class... Args>
-Screen* open(Args&&... args)
+template <class Screen, class... Args> Screen* open(Args&&... args)
 {
     detail::forget_last_built();
     std::shared_ptr<Screen> screen;
-    try
-    {
+    try {
         screen = std::make_shared<Screen>(std::forward<Args>(args)...);
-    }
-    catch (...)
-    {
+    } catch (...) {
         if (QWidget* half_built = detail::last_built())
             close(half_built);
         throw;

@@ -37,8 +37,9 @@ void Login_Window::init_ui()
     exit_button = action_button(window_login, "Exit", {290, 150}, 8, "exit", [this] { exit(); });
     sign_up_button = link_button(window_login, "Not a user! Sign Up Here", {110, 200}, 12, "sign up",
                                  [this] { signup(); });
-    forgot_password_button = link_button(window_login, "Forgot Password - Recover your account here", {30, 230},
-                                         12, "forgot password", [this] { open_forgot_password_window(); });
+    forgot_password_button =
+        link_button(window_login, "Forgot Password - Recover your account here", {30, 230}, 12,
+                    "forgot password", [this] { open_forgot_password_window(); });
     windows::show(window_login);
     username_entry->setFocus();
 }
@@ -57,15 +58,12 @@ void Login_Window::login_for_use(const QString& user_name, const QString& passwo
     {
         // A file that cannot be opened at all ends the press here, before any box.
         storage::Connection db;
-        try
-        {
+        try {
             std::vector<std::string> names = storage::user_name_list(db);
             record = storage::account_record(db, user);
             if (std::ranges::find(names, user) == names.end())
                 message_box::error("Error in Login", "No such username exists");
-        }
-        catch (const storage::Error& e)
-        {
+        } catch (const storage::Error& e) {
             storage::log(e);
             record.reset();
             message_box::warning("Login Error", "Please enter a valid username");
@@ -76,8 +74,7 @@ void Login_Window::login_for_use(const QString& user_name, const QString& passwo
         message_box::warning("Login Error", "Please enter the username");
     else if (record && record->username == user && record->password != digest)
         message_box::warning("Login Error", "Please enter the correct password");
-    else if (record && record->username == user)
-    {
+    else if (record && record->username == user) {
         windows::close(window_login);
         call_main(user_name, qt(record->first_name + " " + record->last_name));
     }

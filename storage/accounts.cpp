@@ -10,8 +10,7 @@ namespace storage {
 std::vector<std::string> user_name_list(Connection& db)
 {
     std::vector<std::string> names;
-    for (const Row& row : db.query("SELECT username FROM users_data"))
-    {
+    for (const Row& row : db.query("SELECT username FROM users_data")) {
         std::string name = row.text(0);
         if (std::ranges::find(names, name) == names.end())
             names.push_back(std::move(name));
@@ -39,8 +38,7 @@ void register_account(Connection& db, const Account_Record& r)
             "question_2, answer_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {r.username, r.password, r.first_name, r.last_name, r.question_1, r.answer_1, r.question_2,
              r.answer_2});
-    for (Group group : all_groups)
-    {
+    for (Group group : all_groups) {
         const Group_Shape& s = shape(group);
         std::string columns;
         for (std::size_t i = 0; i < s.columns.size(); ++i)
@@ -71,7 +69,8 @@ bool answers_match(Connection& db, const std::string& user_name, const std::stri
 void reset_password(Connection& db, const std::string& user_name, const std::string& new_password)
 {
     db.begin();
-    db.exec("UPDATE users_data SET password = ? WHERE username = ?", {secret_digest(new_password), user_name});
+    db.exec("UPDATE users_data SET password = ? WHERE username = ?",
+            {secret_digest(new_password), user_name});
 }
 
 std::optional<std::string> stored_password(Connection& db, const std::string& user_name)

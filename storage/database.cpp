@@ -22,8 +22,7 @@ void log(const Error& error)
 std::string quoted(std::string_view name)
 {
     std::string out = "\"";
-    for (char c : name)
-    {
+    for (char c : name) {
         out += c;
         if (c == '"')
             out += '"';
@@ -44,8 +43,7 @@ std::string Row::text(std::size_t column) const
         return *s;
     if (auto* i = std::get_if<long long>(&v))
         return std::to_string(*i);
-    if (auto* d = std::get_if<double>(&v))
-    {
+    if (auto* d = std::get_if<double>(&v)) {
         std::array<char, 64> buffer{};
         auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *d);
         return ec == std::errc{} ? std::string(buffer.data(), end) : std::string{};
@@ -67,8 +65,7 @@ public:
         if (!stmt_)
             throw Error("empty statement");
         int index = 1;
-        for (const Binding& b : bindings)
-        {
+        for (const Binding& b : bindings) {
             int rc = SQLITE_OK;
             if (auto* i = std::get_if<long long>(&b))
                 rc = sqlite3_bind_int64(stmt_, index, *i);
@@ -101,10 +98,8 @@ public:
         int n = sqlite3_column_count(stmt_);
         std::vector<Value> values;
         values.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i)
-        {
-            switch (sqlite3_column_type(stmt_, i))
-            {
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt_, i)) {
             case SQLITE_INTEGER:
                 values.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_, i)));
                 break;
@@ -114,10 +109,10 @@ public:
             case SQLITE_NULL:
                 values.emplace_back(std::monostate{});
                 break;
-            default:
-            {
+            default: {
                 auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-                values.emplace_back(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))));
+                values.emplace_back(
+                    std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))));
             }
             }
         }
@@ -142,8 +137,8 @@ Connection::Connection(const std::string& path)
 {
     // The engine would create a missing file readable by everyone; it holds secrets.
     create_private_file(path);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-    {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
@@ -179,8 +174,7 @@ bool Connection::in_transaction() const
 void Connection::exec(std::string_view sql, std::span<const Binding> bindings)
 {
     Statement statement(db_, sql, bindings);
-    while (statement.step())
-    {
+    while (statement.step()) {
     }
 }
 

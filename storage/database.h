@@ -73,7 +73,10 @@ public:
     // The first row a query returns, if any; the rest are not read.
     std::optional<Row> first(std::string_view sql, std::span<const Binding> bindings);
 
-    void exec(std::string_view sql, std::initializer_list<Binding> bindings = {}) { exec(sql, span(bindings)); }
+    void exec(std::string_view sql, std::initializer_list<Binding> bindings = {})
+    {
+        exec(sql, span(bindings));
+    }
     std::vector<Row> query(std::string_view sql, std::initializer_list<Binding> bindings = {})
     {
         return query(sql, span(bindings));
@@ -86,7 +89,10 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
-    static std::span<const Binding> span(std::initializer_list<Binding> list) { return {list.begin(), list.size()}; }
+    static std::span<const Binding> span(std::initializer_list<Binding> list)
+    {
+        return {list.begin(), list.size()};
+    }
     sqlite3* db_ = nullptr;
 };
 

@@ -13,7 +13,7 @@ namespace storage {
 
 namespace {
 
-const char* const users_columns[] = {"username", "password",   "first_name", "last_name",
+const char* const users_columns[] = {"username",   "password", "first_name", "last_name",
                                      "question_1", "answer_1", "question_2", "answer_2"};
 
 std::vector<std::string> column_names(Connection& db, std::string_view table)
@@ -33,8 +33,7 @@ bool template_is_whole(Connection& db, Group group)
     auto rows = db.query("SELECT * FROM " + quoted(s.template_table));
     if (rows.size() != static_cast<std::size_t>(s.slot_count))
         return false;
-    for (int k = 0; k < s.slot_count; ++k)
-    {
+    for (int k = 0; k < s.slot_count; ++k) {
         const Row& row = rows[static_cast<std::size_t>(k)];
         if (row.text(0) != slot_id(group, k + 1) || row.text(1) != empty_marker)
             return false;
@@ -52,8 +51,7 @@ void create_tables(Connection& db)
     for (const char* name : users_columns)
         columns += std::string(columns.empty() ? "" : ", ") + name + " text";
     db.exec("CREATE TABLE users_data (" + columns + ")");
-    for (Group group : all_groups)
-    {
+    for (Group group : all_groups) {
         const Group_Shape& s = shape(group);
         std::string defs;
         for (std::string_view c : s.columns)
@@ -82,34 +80,29 @@ bool is_provisioned(Connection& db)
 Provision_Result provision(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-    {
+    if (fd < 0) {
         if (errno != EEXIST)
             throw Error(path + ": " + std::strerror(errno));
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
             throw Error(path + " exists and is not a provisioned database; it was left unchanged");
         bool whole = false;
-        try
-        {
+        try {
             Connection db(path);
             whole = is_provisioned(db);
-        }
-        catch (const Error&)
-        {
+        } catch (const Error&) {
         }
         if (!whole)
             throw Error(path + " exists and is not a provisioned database; it was left unchanged");
         return Provision_Result::already_provisioned;
     }
     ::close(fd);
-    try
-    {
+    try {
         Connection db(path);
         create_tables(db);
-    }
-    catch (...)
-    {
+    } catch (...) {
         ::unlink(path.c_str());
         throw;
     }

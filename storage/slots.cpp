@@ -26,8 +26,7 @@ const Group_Shape& shape(Group group)
         4,
         {"val_no", "fe_name", "line_1", "line_2", "city", "district", "state", "pin_code"},
         {"text", "text", "text", "text", "text", "text", "text", "integer"}};
-    switch (group)
-    {
+    switch (group) {
     case Group::password:
         return password;
     case Group::payment:

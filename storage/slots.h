@@ -19,10 +19,10 @@ inline constexpr std::array all_groups{Group::password, Group::payment, Group::a
 
 struct Group_Shape
 {
-    std::string_view table_suffix;        // "_password"
-    std::string_view template_table;      // "copy_password"
-    std::string_view slot_prefix;         // "data_"
-    int slot_count;                       // 48
+    std::string_view table_suffix;         // "_password"
+    std::string_view template_table;       // "copy_password"
+    std::string_view slot_prefix;          // "data_"
+    int slot_count;                        // 48
     std::vector<std::string_view> columns; // in stored order, val_no and fe_name first
     std::vector<std::string_view> types;   // declared types, same order
 };

@@ -30,9 +30,10 @@ void save_slot(Connection& db, const std::string& user_name, Group group, const 
         throw Error("wrong number of values for " + std::string(s.template_table));
     std::string assignments;
     for (std::size_t i = 1; i < s.columns.size(); ++i)
-        assignments += std::string(i > 1 ? ", " : "") + std::string(s.columns[i]) + " = ?" + std::to_string(i);
-    std::string sql = "UPDATE " + vault_table(user_name, group) + " SET " + assignments + " WHERE val_no = ?" +
-                      std::to_string(s.columns.size());
+        assignments +=
+            std::string(i > 1 ? ", " : "") + std::string(s.columns[i]) + " = ?" + std::to_string(i);
+    std::string sql = "UPDATE " + vault_table(user_name, group) + " SET " + assignments +
+                      " WHERE val_no = ?" + std::to_string(s.columns.size());
 
     std::vector<Binding> bindings(values.begin(), values.end());
     bindings.emplace_back(std::string_view(slot));

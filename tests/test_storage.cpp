@@ -1,0 +1,482 @@
+#include "storage/accounts.h"
+#include "storage/digest.h"
+#include "storage/provision.h"
+#include "storage/slots.h"
+#include "storage/vault.h"
+#include "tests/support.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <sys/stat.h>
+
+using namespace storage;
+using test_support::Work_Folder;
+
+namespace {
+
+// What sqlite_master says about the tables of the file, sorted.
+QStringList tables(Connection& db)
+{
+    QStringList names;
+    for (const Row& row : db.query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"))
+        names << QString::fromStdString(row.text(0));
+    return names;
+}
+
+QStringList column_types(Connection& db, const std::string& table)
+{
+    QStringList list;
+    for (const Row& row :
+         db.query("SELECT name, lower(type) FROM pragma_table_info(?) ORDER BY cid", {table}))
+        list << QString::fromStdString(row.text(0) + " " + row.text(1));
+    return list;
+}
+
+Account_Record record_for(const std::string& user)
+{
+    return {user,  secret_digest("pw"), "First", "Last",
+            "Q1?", secret_digest("a1"), "Q2?",   secret_digest("a2")};
+}
+
+void register_committed(const std::string& user)
+{
+    Connection db;
+    register_account(db, record_for(user));
+    db.commit();
+}
+
+} // namespace
+
+class Test_Storage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void digest_is_sha256_hex()
+    {
+        QCOMPARE(secret_digest(""),
+                 std::string("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+        QCOMPARE(secret_digest("abc"),
+                 std::string("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        // UTF-8 bytes of the text: "é" is C3 A9.
+        QCOMPARE(secret_digest("\xc3\xa9"),
+                 std::string("4a99557e4033c3539de2eb65472017cad5f9557f7a0625a09f1c3f6e2ba69c4c"));
+    }
+
+    void empty_marker_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("empty");
+        QTest::addRow("marker") << "empty" << true;
+        QTest::addRow("marker and more") << "empty box" << true;
+        QTest::addRow("run together") << "emptybox" << true;
+        QTest::addRow("capital") << "Empty" << false;
+        QTest::addRow("leading blank") << " empty" << false;
+        QTest::addRow("empty text") << "" << false;
+        QTest::addRow("short") << "empt" << false;
+    }
+    void empty_marker()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, empty);
+        QCOMPARE(counts_as_empty(name.toStdString()), empty);
+    }
+
+    void quoted_identifiers()
+    {
+        QCOMPARE(quoted("ada_password"), std::string("\"ada_password\""));
+        QCOMPARE(quoted("a\"b"), std::string("\"a\"\"b\""));
+        QCOMPARE(vault_table("x\"", Group::payment), std::string("\"x\"\"_payment\""));
+    }
+
+    void provisioning_makes_an_owner_only_file_with_the_templates()
+    {
+        Work_Folder folder(false);
+        QCOMPARE(provision("database.db"), Provision_Result::created);
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat("database.db", &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+
+        Connection db;
+        QCOMPARE(tables(db), QStringList({"copy_address", "copy_password", "copy_payment", "users_data"}));
+        QCOMPARE(column_types(db, "users_data"),
+                 QStringList({"username text", "password text", "first_name text", "last_name text",
+                              "question_1 text", "answer_1 text", "question_2 text", "answer_2 text"}));
+        QCOMPARE(db.query("SELECT * FROM users_data").size(), std::size_t{0});
+        for (Group group : all_groups) {
+            auto rows = db.query("SELECT * FROM " + std::string(shape(group).template_table));
+            QCOMPARE(rows.size(), static_cast<std::size_t>(shape(group).slot_count));
+            QCOMPARE(rows.front().size(), shape(group).columns.size());
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                QCOMPARE(rows[k].text(0), slot_id(group, static_cast<int>(k) + 1));
+                QCOMPARE(rows[k].text(1), std::string("empty"));
+                for (std::size_t c = 2; c < rows[k].size(); ++c)
+                    QVERIFY(rows[k].is_null(c));
+            }
+        }
+        QVERIFY(is_provisioned(db));
+    }
+
+    void provisioning_leaves_existing_files_alone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("garbage") << QByteArray("not a database at all\n") << false;
+        QTest::addRow("empty file") << QByteArray() << false;
+    }
+    void provisioning_leaves_existing_files_alone()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, accepted);
+        Work_Folder folder(false);
+        {
+            QFile file("database.db");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        bool refused = false;
+        try {
+            provision("database.db");
+        } catch (const Error& e) {
+            refused = true;
+            QVERIFY(std::string(e.what()).find("left unchanged") != std::string::npos);
+        }
+        QCOMPARE(refused, !accepted);
+        QFile file("database.db");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+
+    void provisioning_twice_changes_nothing()
+    {
+        Work_Folder folder;
+        test_support::add_account("ada", "pw");
+        QFile before("database.db");
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QByteArray bytes = before.readAll();
+        QCOMPARE(provision("database.db"), Provision_Result::already_provisioned);
+        QFile after("database.db");
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+    }
+
+    void provisioning_refuses_a_damaged_template()
+    {
+        Work_Folder folder;
+        {
+            Connection db;
+            db.exec("DELETE FROM copy_address WHERE val_no = 'address_box_4'");
+        }
+        QVERIFY_THROWS_EXCEPTION(Error, provision("database.db"));
+    }
+
+    void registration_stores_the_record_and_three_filled_vault_tables()
+    {
+        Work_Folder folder;
+        register_committed("ada");
+        Connection db;
+        auto rows = db.query("SELECT * FROM users_data");
+        QCOMPARE(rows.size(), std::size_t{1});
+        std::vector<std::string> stored;
+        for (std::size_t c = 0; c < rows[0].size(); ++c)
+            stored.push_back(rows[0].text(c));
+        Account_Record r = record_for("ada");
+        QCOMPARE(stored, (std::vector<std::string>{r.username, r.password, r.first_name, r.last_name,
+                                                   r.question_1, r.answer_1, r.question_2, r.answer_2}));
+        QCOMPARE(column_types(db, "ada_password"),
+                 QStringList({"val_no text", "fe_name text", "username text", "password text", "ref_1 text",
+                              "ref_2 text"}));
+        QCOMPARE(column_types(db, "ada_payment"),
+                 QStringList({"val_no text", "fe_name text", "card_number integer", "name_on_card text",
+                              "expiry_date text", "username text", "password text"}));
+        QCOMPARE(column_types(db, "ada_address"),
+                 QStringList({"val_no text", "fe_name text", "line_1 text", "line_2 text", "city text",
+                              "district text", "state text", "pin_code integer"}));
+        for (Group group : all_groups) {
+            auto names = feature_names(db, "ada", group);
+            QCOMPARE(names,
+                     std::vector<std::string>(static_cast<std::size_t>(shape(group).slot_count), "empty"));
+            auto ids = db.query("SELECT val_no FROM " + vault_table("ada", group));
+            for (std::size_t k = 0; k < ids.size(); ++k)
+                QCOMPARE(ids[k].text(0), slot_id(group, static_cast<int>(k) + 1));
+        }
+    }
+
+    void registration_that_fails_leaves_nothing_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("damage");
+        QTest::addRow("late copy fails") << "ada"
+                                         << "DROP TABLE copy_address";
+        QTest::addRow("first copy fails") << "ada"
+                                          << "DROP TABLE copy_password";
+        QTest::addRow("name differs only in case") << "BOB"
+                                                   << "";
+        QTest::addRow("template name in other case") << "Copy"
+                                                     << "";
+        QTest::addRow("reserved prefix") << "SQLite_x"
+                                         << "";
+    }
+    void registration_that_fails_leaves_nothing()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, damage);
+        Work_Folder folder;
+        register_committed("bob");
+        if (!damage.isEmpty()) {
+            Connection db;
+            db.exec(damage.toStdString());
+        }
+        QStringList before;
+        {
+            Connection db;
+            before = tables(db);
+        }
+        {
+            Connection db;
+            QVERIFY_THROWS_EXCEPTION(Error, register_account(db, record_for(user.toStdString())));
+        }
+        Connection db;
+        QCOMPARE(tables(db), before);
+        QCOMPARE(user_name_list(db), std::vector<std::string>{"bob"});
+    }
+
+    void hostile_user_names_work_throughout_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addRow("double quote") << "a\"b";
+        QTest::addRow("apostrophe") << "o'neil";
+        QTest::addRow("blanks") << " two words ";
+        QTest::addRow("hyphen") << "jean-luc";
+        QTest::addRow("injection") << "\"; DROP TABLE users_data; --";
+        QTest::addRow("unicode") << QString::fromUtf8("Ünïcødé ✓");
+    }
+    void hostile_user_names_work_throughout()
+    {
+        QFETCH(QString, user);
+        const std::string u = user.toStdString();
+        Work_Folder folder;
+        register_committed("bob");
+        register_committed(u);
+        {
+            Connection db;
+            QCOMPARE(user_name_list(db), (std::vector<std::string>{"bob", u}));
+            QCOMPARE(account_record(db, u)->username, u);
+            QCOMPARE(stored_password(db, u), std::optional<std::string>(secret_digest("pw")));
+            save_slot(db, u, Group::password, "data_3", {"mail", "me", "secret", "r1", "r2"});
+            db.commit();
+        }
+        {
+            Connection db;
+            QCOMPARE(feature_names(db, u, Group::password)[2], std::string("mail"));
+            QCOMPARE(*slot_row(db, u, Group::password, "data_3"),
+                     (std::vector<std::string>{"data_3", "mail", "me", "secret", "r1", "r2"}));
+            QCOMPARE(feature_names(db, "bob", Group::password)[2], std::string("empty"));
+            delete_account(db, u);
+            db.commit();
+        }
+        Connection db;
+        QCOMPARE(user_name_list(db), std::vector<std::string>{"bob"});
+        QCOMPARE(tables(db), QStringList({"bob_address", "bob_password", "bob_payment", "copy_address",
+                                          "copy_password", "copy_payment", "users_data"}));
+    }
+
+    void user_name_list_is_distinct_in_stored_order_and_reads_take_the_first_row()
+    {
+        Work_Folder folder;
+        {
+            Connection db;
+            for (const char* row :
+                 {"('zed','d1','Z','One','q1','x','q2','y')", "('amy','d2','A','Two','qa','x','qb','y')",
+                  "('zed','d3','Z','Three','q3','x','q4','y')"})
+                db.exec(std::string("INSERT INTO users_data VALUES ") + row);
+        }
+        Connection db;
+        QCOMPARE(user_name_list(db), (std::vector<std::string>{"zed", "amy"}));
+        auto record = account_record(db, "zed");
+        QVERIFY(record);
+        QCOMPARE(record->password, std::string("d1"));
+        QCOMPARE(record->last_name, std::string("One"));
+        QVERIFY(!account_record(db, "ZED"));
+        QVERIFY(!account_record(db, "zed "));
+        QCOMPARE(security_questions(db, "zed")->question_2, std::string("q2"));
+        QCOMPARE(stored_password(db, "zed"), std::optional<std::string>("d1"));
+    }
+
+    void answers_and_password_reset()
+    {
+        Work_Folder folder;
+        register_committed("ada");
+        {
+            Connection db;
+            QVERIFY(answers_match(db, "ada", "a1", "a2"));
+            QVERIFY(!answers_match(db, "ada", "a1", "A2"));
+            QVERIFY(!answers_match(db, "ada", "a2", "a1"));
+            QVERIFY(!answers_match(db, "nobody", "a1", "a2"));
+            reset_password(db, "ada", "");
+            // Not committed yet: a second connection still reads the old digest.
+            Connection other;
+            QCOMPARE(stored_password(other, "ada"), std::optional<std::string>(secret_digest("pw")));
+            db.commit();
+        }
+        Connection db;
+        QCOMPARE(stored_password(db, "ada"), std::optional<std::string>(secret_digest("")));
+    }
+
+    void integer_affinity_of_card_number_and_pin_code_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("read_back");
+        QTest::addRow("leading zeros") << "007"
+                                       << "7";
+        QTest::addRow("decimal") << "12.50"
+                                 << "12.5";
+        QTest::addRow("blanks around") << " 42 "
+                                       << "42";
+        QTest::addRow("blank inside") << "12 34"
+                                      << "12 34";
+        QTest::addRow("letters") << "12a"
+                                 << "12a";
+        QTest::addRow("empty text") << ""
+                                    << "";
+        QTest::addRow("beyond 64 bits") << "123456789012345678901234"
+                                        << "1.2345678901234569e+23";
+    }
+    void integer_affinity_of_card_number_and_pin_code()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, read_back);
+        const std::string t = typed.toStdString();
+        Work_Folder folder;
+        register_committed("ada");
+        {
+            Connection db;
+            save_slot(db, "ada", Group::address, "address_box_2", {"home", "l1", "l2", "c", "d", "s", t});
+            save_slot(db, "ada", Group::payment, "payment_options_5", {"card", t, "n", "e", "u", "p"});
+            // The same text in a text column stays as written.
+            save_slot(db, "ada", Group::password, "data_1", {"site", t, t, t, t});
+            db.commit();
+        }
+        Connection db;
+        QCOMPARE(QString::fromStdString(slot_row(db, "ada", Group::address, "address_box_2")->at(7)),
+                 read_back);
+        QCOMPARE(QString::fromStdString(slot_row(db, "ada", Group::payment, "payment_options_5")->at(2)),
+                 read_back);
+        QCOMPARE(QString::fromStdString(slot_row(db, "ada", Group::password, "data_1")->at(2)), typed);
+    }
+
+    void slot_reads_take_the_first_row_and_null_reads_as_empty_text()
+    {
+        Work_Folder folder;
+        register_committed("ada");
+        Connection db;
+        QCOMPARE(*slot_row(db, "ada", Group::address, "address_box_4"),
+                 (std::vector<std::string>{"address_box_4", "empty", "", "", "", "", "", ""}));
+        QVERIFY(!slot_row(db, "ada", Group::address, "address_box_5"));
+        db.exec("UPDATE \"ada_password\" SET fe_name = NULL WHERE val_no = 'data_2'");
+        QCOMPARE(feature_names(db, "ada", Group::password)[1], std::string());
+    }
+
+    void deletion_removes_record_and_tables_and_frees_the_name()
+    {
+        Work_Folder folder;
+        register_committed("ada");
+        register_committed("bob");
+        {
+            Connection db;
+            delete_account(db, "ada");
+            db.commit();
+        }
+        {
+            Connection db;
+            QCOMPARE(user_name_list(db), std::vector<std::string>{"bob"});
+            QVERIFY(!tables(db).contains("ada_password"));
+            QVERIFY(!tables(db).contains("ada_payment"));
+            QVERIFY(!tables(db).contains("ada_address"));
+        }
+        register_committed("ada");
+        Connection db;
+        QCOMPARE(user_name_list(db), (std::vector<std::string>{"bob", "ada"}));
+    }
+
+    void a_write_left_uncommitted_is_rolled_back()
+    {
+        Work_Folder folder;
+        register_committed("ada");
+        {
+            Connection db;
+            save_slot(db, "ada", Group::password, "data_1", {"site", "u", "p", "", ""});
+            delete_account(db, "ada");
+        }
+        Connection db;
+        QCOMPARE(user_name_list(db), std::vector<std::string>{"ada"});
+        QCOMPARE(feature_names(db, "ada", Group::password)[0], std::string("empty"));
+    }
+
+    void errors_carry_the_engine_message()
+    {
+        Work_Folder folder(false);
+        // No file yet: the first connection makes an empty one, owner-only.
+        Connection db;
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat("database.db", &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+        auto message = [&](auto&& operation) -> std::string {
+            try {
+                operation();
+            } catch (const Error& e) {
+                return e.what();
+            }
+            return "no error";
+        };
+        QCOMPARE(message([&] { user_name_list(db); }), std::string("no such table: users_data"));
+        QCOMPARE(message([&] { account_record(db, "a"); }), std::string("no such table: users_data"));
+        QCOMPARE(message([&] { feature_names(db, "a", Group::payment); }),
+                 std::string("no such table: a_payment"));
+        QCOMPARE(message([&] { slot_row(db, "a", Group::address, "address_box_1"); }),
+                 std::string("no such table: a_address"));
+        QCOMPARE(message([&] { register_account(db, record_for("a")); }),
+                 std::string("no such table: users_data"));
+        QVERIFY(!is_provisioned(db));
+    }
+
+    void a_held_write_lock_is_waited_for_then_reported()
+    {
+        Work_Folder folder;
+        register_committed("ada");
+        Connection holder;
+        save_slot(holder, "ada", Group::password, "data_1", {"held", "", "", "", ""});
+
+        Connection db;
+        // Others can still read while the lock is held...
+        QCOMPARE(feature_names(db, "ada", Group::password)[0], std::string("empty"));
+        // ...but a write waits a bounded time and then fails.
+        QElapsedTimer timer;
+        timer.start();
+        std::string message;
+        try {
+            save_slot(db, "ada", Group::password, "data_2", {"late", "", "", "", ""});
+            db.commit();
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        QCOMPARE(message, std::string("database is locked"));
+        QVERIFY(timer.elapsed() >= lock_wait_ms / 2);
+        holder.commit();
+    }
+
+    void log_writes_one_line_on_standard_output()
+    {
+        test_support::Captured_Output out;
+        log(Error("table \"a\nb_password\" already exists"));
+        QCOMPARE(out.text(), std::string("table \"a b_password\" already exists\n"));
+    }
+};
+
+QTEST_MAIN(Test_Storage)
+#include "test_storage.moc"
