@@ -158,7 +158,9 @@ void frame(QWidget* window, const QString& title, QSize size)
     palette.setColor(QPalette::Window, black);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
-    window->setWindowIcon(QIcon(image(QStringLiteral("icon.ico"))));
+    // Checked as a picture first; the icon file holds several sizes for the window manager to choose from.
+    image(QStringLiteral("icon.ico"));
+    window->setWindowIcon(QIcon(resource_folder + QStringLiteral("icon.ico")));
 }
 
 QLabel* heading(QWidget* window, const QString& text, Font f)

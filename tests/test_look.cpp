@@ -1,7 +1,206 @@
+#include "app/look.h"
+#include "app/windows.h"
+#include "screens/login.h"
+#include "tests/support.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
-class T : public QObject
+
+using namespace test_support;
+
+namespace {
+
+bool shows_colour(QWidget* widget, QColor colour)
+{
+    QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb())
+                return true;
+    return false;
+}
+
+QWidget* widget_named(Login_Window* login, const QString& role)
+{
+    const QHash<QString, QWidget*> widgets{{"heading", login->heading},
+                                           {"username_label", login->username_label},
+                                           {"about_icon", login->about_icon},
+                                           {"username_entry", login->username_entry},
+                                           {"password", login->password},
+                                           {"password_entry", login->password_entry},
+                                           {"login_button", login->login_button},
+                                           {"clear_button", login->clear_button},
+                                           {"exit_button", login->exit_button},
+                                           {"sign_up_button", login->sign_up_button},
+                                           {"forgot_password_button", login->forgot_password_button}};
+    return widgets.value(role);
+}
+
+} // namespace
+
+class Test_Look : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void initTestCase() { start_program(); }
+    void cleanup()
+    {
+        windows::close(windows::current_primary());
+        settle();
+    }
+
+    void the_login_frame()
+    {
+        Work_Folder folder;
+        auto* login = windows::open<Login_Window>();
+        QWidget* w = login->window_login;
+        QCOMPARE(w->windowTitle(), QString("Login Page"));
+        QCOMPARE(w->size(), QSize(400, 270));
+        QCOMPARE(w->minimumSize(), QSize(400, 270));
+        QCOMPARE(w->maximumSize(), QSize(400, 270));
+        QVERIFY(!w->windowIcon().isNull());
+        QCOMPARE(pixel(w, {395, 265}), look::black);
+        QCOMPARE(pixel(w, {200, 140}), look::black);
+    }
+
+    void the_login_widgets_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("at"); // (-1, 0): centred at the top
+        QTest::addColumn<int>("chars"); // 0: as wide as its content
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("foreground");
+
+        const QColor none;
+        QTest::addRow("heading") << "heading"
+                                 << "Please Login!!!" << QPoint(-1, 0) << 0 << "arial" << 18 << true
+                                 << look::black << look::orange;
+        QTest::addRow("user name label") << "username_label"
+                                         << "Username:" << QPoint(10, 60) << 0 << "timesnewroman" << 15
+                                         << false << look::black << look::white;
+        QTest::addRow("about icon") << "about_icon"
+                                    << "" << QPoint(365, 0) << 0 << "" << 0 << false << look::black << none;
+        QTest::addRow("user name field")
+            << "username_entry"
+            << "" << QPoint(125, 60) << 20 << "arial" << 15 << false << QColor(0xC0, 0xC0, 0xC0) << none;
+        QTest::addRow("password label") << "password"
+                                        << "Password:" << QPoint(10, 100) << 0 << "timesnewroman" << 15
+                                        << false << look::black << look::white;
+        QTest::addRow("password field")
+            << "password_entry"
+            << "" << QPoint(125, 100) << 20 << "arial" << 15 << false << QColor(0xC0, 0xC0, 0xC0) << none;
+        QTest::addRow("login") << "login_button"
+                               << "Login" << QPoint(50, 150) << 8 << "consolas" << 13 << true
+                               << QColor(0xf1, 0xf5, 0xe0) << look::black;
+        QTest::addRow("clear") << "clear_button"
+                               << "Clear" << QPoint(170, 150) << 8 << "consolas" << 13 << true
+                               << QColor(0xf1, 0xf5, 0xe0) << look::black;
+        QTest::addRow("exit") << "exit_button"
+                              << "Exit" << QPoint(290, 150) << 8 << "consolas" << 13 << true
+                              << QColor(0xf1, 0xf5, 0xe0) << look::black;
+        QTest::addRow("sign-up link") << "sign_up_button"
+                                      << "Not a user! Sign Up Here" << QPoint(110, 200) << 0 << "Maiandra GD"
+                                      << 12 << false << look::black << look::white;
+        QTest::addRow("recovery link") << "forgot_password_button"
+                                       << "Forgot Password - Recover your account here" << QPoint(30, 230)
+                                       << 0 << "Maiandra GD" << 12 << false << look::black << look::white;
+    }
+    void the_login_widgets()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, text);
+        QFETCH(QPoint, at);
+        QFETCH(int, chars);
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        QFETCH(QColor, background);
+        QFETCH(QColor, foreground);
+
+        Work_Folder folder;
+        auto* login = windows::open<Login_Window>();
+        QWidget* w = widget_named(login, role);
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+
+        if (at.x() < 0) {
+            QCOMPARE(w->y(), 0);
+            QVERIFY(qAbs(w->x() + w->width() / 2 - 200) <= 1);
+        } else
+            QCOMPARE(w->pos(), at);
+        QVERIFY(w->x() + w->width() <= 400);
+
+        if (auto* label = qobject_cast<QLabel*>(w))
+            QCOMPARE(label->text(), text);
+        if (auto* button = qobject_cast<QPushButton*>(w))
+            QCOMPARE(button->text(), text);
+        if (!family.isEmpty()) {
+            QCOMPARE(w->font().family(), family);
+            QCOMPARE(w->font().pointSize(), points);
+            QCOMPARE(w->font().bold(), bold);
+        }
+        if (chars > 0) {
+            int one = QFontMetrics(w->font()).averageCharWidth();
+            QVERIFY2(
+                w->width() >= chars * one && w->width() <= chars * one + 16,
+                qPrintable(QString("width %1 for %2 characters of %3").arg(w->width()).arg(chars).arg(one)));
+        }
+        QCOMPARE(pixel(w, {3, 3}), background);
+        if (foreground.isValid())
+            QVERIFY(shows_colour(w, foreground));
+    }
+
+    void action_buttons_light_up_under_the_pointer()
+    {
+        Work_Folder folder;
+        auto* login = windows::open<Login_Window>();
+        for (QPushButton* button : {login->login_button, login->clear_button, login->exit_button}) {
+            hover(button, true);
+            QCOMPARE(pixel(button, {3, 3}), QColor(0xa3, 0xff, 0xb3));
+            QVERIFY(shows_colour(button, look::black));
+            hover(button, false);
+            QCOMPARE(pixel(button, {3, 3}), QColor(0xf1, 0xf5, 0xe0));
+        }
+    }
+
+    void links_underline_under_the_pointer()
+    {
+        Work_Folder folder;
+        auto* login = windows::open<Login_Window>();
+        for (QPushButton* link : {login->sign_up_button, login->forgot_password_button}) {
+            QVERIFY(!link->font().underline());
+            hover(link, true);
+            QVERIFY(link->font().underline());
+            QCOMPARE(link->font().family(), QString("Maiandra GD"));
+            QCOMPARE(link->font().pointSize(), 12);
+            hover(link, false);
+            QVERIFY(!link->font().underline());
+        }
+    }
+
+    void stand_in_fonts_are_installed()
+    {
+        // Each family the windows name resolves to an installed stand-in, not to a default.
+        const QHash<QString, QString> stand_ins{{"arial", "Liberation Sans"},
+                                                {"timesnewroman", "Liberation Serif"},
+                                                {"times new roman", "Liberation Serif"},
+                                                {"consolas", "Inconsolata"},
+                                                {"Maiandra GD", "Quicksand"},
+                                                {"georgia", "DejaVu Serif"},
+                                                {"Gabriola", "Dancing Script"}};
+        for (auto it = stand_ins.begin(); it != stand_ins.end(); ++it)
+            QCOMPARE(QFontInfo(QFont(it.key(), 12)).family(), it.value());
+    }
 };
-QTEST_MAIN(T)
+
+QTEST_MAIN(Test_Look)
 #include "test_look.moc"

@@ -1,7 +1,192 @@
+#include "app/action.h"
+#include "app/windows.h"
+#include "screens/about.h"
+#include "screens/login.h"
+#include "tests/support.h"
+
+#include <QPushButton>
 #include <QTest>
-class T : public QObject
+#include <QTimer>
+#include <iostream>
+
+using namespace test_support;
+
+namespace {
+
+// A screen that counts how many of its kind are alive.
+struct Counted_Screen
+{
+    static inline int alive = 0;
+    explicit Counted_Screen(bool primary_window)
+    {
+        ++alive;
+        window = primary_window ? windows::primary("Counted", {200, 100})
+                                : windows::secondary("Counted", {200, 100});
+        windows::show(window);
+    }
+    ~Counted_Screen() { --alive; }
+    QWidget* window;
+};
+
+// A screen whose window cannot be finished.
+struct Broken_Screen
+{
+    Broken_Screen()
+    {
+        windows::secondary("Broken", {100, 100});
+        throw std::runtime_error("cannot read resources/missing.png");
+    }
+};
+
+// Runs the event loop until the program would end, or fails after a while.
+int run_event_loop(std::function<void()> first_action)
+{
+    QTimer::singleShot(0, first_action);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(3000);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+class Test_Windows : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void initTestCase() { start_program(); }
+    void cleanup()
+    {
+        windows::close(windows::current_primary());
+        settle();
+        QCOMPARE(Counted_Screen::alive, 0);
+    }
+
+    void replacing_the_primary_window_closes_it_with_its_secondary_windows()
+    {
+        Work_Folder folder;
+        auto* first = windows::open<Counted_Screen>(true);
+        QPointer<QWidget> first_window = first->window;
+        windows::open<Counted_Screen>(false);
+        windows::open<About_Window>();
+        QCOMPARE(visible_windows(), (QStringList{"About", "Counted", "Counted"}));
+        QCOMPARE(Counted_Screen::alive, 2);
+
+        windows::open<Login_Window>();
+        // Gone from the screen at once, destroyed once the handler is over.
+        QCOMPARE(visible_windows(), QStringList{"Login Page"});
+        settle();
+        QVERIFY(first_window.isNull());
+        QCOMPARE(Counted_Screen::alive, 0);
+    }
+
+    void a_secondary_window_opened_from_a_secondary_window_belongs_to_the_primary()
+    {
+        Work_Folder folder;
+        windows::open<Login_Window>();
+        auto* editor = windows::open<Counted_Screen>(false);
+        // The about icon of a secondary window opens an About window for the primary window.
+        auto* about = windows::open<About_Window>();
+        QCOMPARE(about->window_about->parentWidget(), windows::current_primary());
+        windows::close(editor->window);
+        settle();
+        QCOMPARE(visible_windows(), (QStringList{"About", "Login Page"}));
+        QCOMPARE(Counted_Screen::alive, 0);
+    }
+
+    void every_way_of_closing_frees_the_screen_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("close") << "close";
+        QTest::addRow("window manager") << "window manager";
+        QTest::addRow("replacement") << "replacement";
+    }
+    void every_way_of_closing_frees_the_screen()
+    {
+        QFETCH(QString, how);
+        Work_Folder folder;
+        auto* screen = windows::open<Counted_Screen>(true);
+        windows::open<Counted_Screen>(false);
+        QCOMPARE(windows::screen<Counted_Screen>(screen->window), screen);
+        QCOMPARE(Counted_Screen::alive, 2);
+        if (how == "close")
+            windows::close(screen->window);
+        else if (how == "window manager")
+            screen->window->close();
+        else
+            windows::open<Counted_Screen>(true);
+        settle();
+        QCOMPARE(Counted_Screen::alive, how == "replacement" ? 1 : 0);
+        QCOMPARE(windows::current_primary() != nullptr, how == "replacement");
+    }
+
+    void closing_the_last_primary_window_ends_the_program_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("Exit button") << "exit";
+        QTest::addRow("window manager") << "window manager";
+    }
+    void closing_the_last_primary_window_ends_the_program()
+    {
+        QFETCH(QString, how);
+        Work_Folder folder;
+        auto* login = windows::open<Login_Window>();
+        windows::open<About_Window>();
+        int status = run_event_loop([&] {
+            if (how == "exit")
+                QTest::mouseClick(login->exit_button, Qt::LeftButton);
+            else
+                login->window_login->close();
+        });
+        QCOMPARE(status, 0);
+        QCOMPARE(windows::current_primary(), nullptr);
+        QCOMPARE(visible_windows(), QStringList{});
+    }
+
+    void replacing_the_primary_window_does_not_end_the_program()
+    {
+        Work_Folder folder;
+        auto* login = windows::open<Login_Window>();
+        int status = run_event_loop([&] {
+            QTest::mouseClick(login->sign_up_button, Qt::LeftButton);
+            QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
+        });
+        QCOMPARE(status, 42);
+        QCOMPARE(visible_windows(), QStringList{"Sign Up"});
+    }
+
+    void a_window_that_cannot_be_built_leaves_nothing_behind()
+    {
+        Work_Folder folder;
+        windows::open<Login_Window>();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, windows::open<Broken_Screen>());
+        settle();
+        QCOMPARE(visible_windows(), QStringList{"Login Page"});
+    }
+
+    void an_unhandled_error_ends_only_its_action()
+    {
+        std::ostringstream err;
+        std::streambuf* previous = std::cerr.rdbuf(err.rdbuf());
+        bool after = false;
+        app::run_action("save", [] { throw std::runtime_error("disk I/O error"); });
+        app::run_action("next", [&] { after = true; });
+        std::cerr.rdbuf(previous);
+        QCOMPARE(QString::fromStdString(err.str()), QString("vaultwell: save: disk I/O error\n"));
+        QVERIFY(after);
+    }
+
+    void a_missing_resource_stops_the_window_from_being_built()
+    {
+        Work_Folder folder;
+        QFile::remove("resources");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, windows::open<Login_Window>());
+        settle();
+        QCOMPARE(visible_windows(), QStringList{});
+    }
 };
-QTEST_MAIN(T)
+
+QTEST_MAIN(Test_Windows)
 #include "test_windows.moc"
