@@ -1,7 +1,16 @@
 #include "screens/delete_window.h"
 
 #include "app/look.h"
+#include "app/message_box.h"
+#include "app/text.h"
 #include "app/windows.h"
+#include "screens/about.h"
+#include "storage/accounts.h"
+#include "storage/digest.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <optional>
 
 Delete_Window::Delete_Window(const QString& user) : user_name(user)
 {
@@ -10,7 +19,88 @@ Delete_Window::Delete_Window(const QString& user) : user_name(user)
 
 void Delete_Window::init_ui()
 {
+    using namespace look;
+    const Font label_font{"timesnewroman", 12};
+    const Button_Style delete_style{
+        {"consolas", 13, bold}, {red, light_green}, Hover_Colours{light_green, red}, Relief::groove, 20};
     window_delete = windows::primary("Delete users's Account", {460, 290});
-    heading = look::heading(window_delete, "Delete Your Account", {"arial", 20, look::bold});
+    heading = look::heading(window_delete, "Delete Your Account", {"arial", 20, bold});
+    background_image = image_label(window_delete, "line.png", {5, 180});
+    about_icon = look::about_icon(window_delete, {425, 0}, &Delete_Window::open_about);
+    sorry = label_with_image(window_delete, "  We are sorry to see you go", "sorry.png", true, {100, 40},
+                             {"Maiandra GD", 14}, white);
+    note = label(window_delete, "Note: You cannot recover your account once deleted", {2, 100}, {"arial", 12},
+                 orange);
+    password = label(window_delete, "Password", {62, 140}, label_font, white);
+    password_entry = masked_field(window_delete, {140, 140});
+    retype_password = label(window_delete, "Retype Password", {10, 170}, label_font, white);
+    retype_password_entry = masked_field(window_delete, {140, 170});
+    delete_button = button(window_delete, "Delete your Account", {20, 240}, delete_style, "delete",
+                           [this] { delete_user(user_name); });
+    clear_button = action_button(window_delete, "Clear", {240, 240}, 8, "clear", [this] { clear(); });
+    exit_button = action_button(window_delete, "Exit", {350, 240}, 8, "exit", [this] { exit_window(); });
     windows::show(window_delete);
+    password_entry->setFocus();
+}
+
+void Delete_Window::delete_user(const QString& user)
+{
+    delete_account(user, password_entry->text(), retype_password_entry->text());
+}
+
+void Delete_Window::delete_account(const QString& user, const QString& password_text, const QString& retyped)
+{
+    const std::string name = utf8(user);
+    std::optional<storage::Connection> db;
+    std::optional<std::string> stored;
+    try {
+        db.emplace();
+        stored = storage::stored_password(*db, name);
+    } catch (const storage::Error& e) {
+        // Without a stored digest the password test below refuses.
+        storage::log(e);
+    }
+
+    if (password_text != retyped) {
+        message_box::error("Error while deleting Account",
+                           "The passwords entered do not match please re-enter");
+        return;
+    }
+    if (!stored || storage::secret_digest(utf8(password_text)) != *stored) {
+        message_box::error("Error while deleting Account", "The password is incorrect. Try Again");
+        return;
+    }
+
+    try {
+        storage::delete_account(*db, name);
+        // All or nothing: a failing step leaves the account whole, since the
+        // connection rolls back when it closes uncommitted. Committed before
+        // "Success" so the box never reports a deletion that did not happen.
+        db->commit();
+    } catch (const storage::Error& e) {
+        storage::log(e);
+        return;
+    }
+    db.reset();
+    message_box::information("Success",
+                             "You have successfully deleted you account we are sorry to see you go. "
+                             "Press Ok to exit the application");
+    windows::close(window_delete);
+}
+
+void Delete_Window::clear()
+{
+    password_entry->clear();
+    retype_password_entry->clear();
+    password_entry->setFocus();
+}
+
+void Delete_Window::exit_window()
+{
+    windows::close(window_delete);
+}
+
+void Delete_Window::open_about()
+{
+    windows::open<About_Window>();
 }

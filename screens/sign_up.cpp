@@ -1,7 +1,82 @@
 #include "screens/sign_up.h"
 
 #include "app/look.h"
+#include "app/message_box.h"
+#include "app/text.h"
 #include "app/windows.h"
+#include "screens/about.h"
+#include "screens/login.h"
+#include "storage/accounts.h"
+#include "storage/digest.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <unicode/casemap.h>
+#include <unicode/edits.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace {
+
+// Letters of every script: general categories Lu, Ll, Lt, Lm and Lo.
+bool is_letter(char32_t c)
+{
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
+}
+
+// Decimal digits of every script and digits such as the superscripts.
+bool is_digit(char32_t c)
+{
+    int type = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE);
+    return type == U_NT_DECIMAL || type == U_NT_DIGIT;
+}
+
+// Taken code point by code point, so letters beyond the BMP count as one.
+template <class Test> bool every_character(const QString& text, Test test)
+{
+    const QList<uint> code_points = text.toUcs4();
+    return std::ranges::all_of(code_points, [&](uint c) { return test(static_cast<char32_t>(c)); });
+}
+
+// The first character upper-cased, all others lower-cased, with the full case
+// mappings of the root locale ("ß" becomes "SS", a final "Σ" becomes "ς").
+QString normalised_name(const QString& typed)
+{
+    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(utf8(typed));
+    if (name.isEmpty())
+        return typed;
+    const int32_t first_end = name.moveIndex32(0, 1);
+    icu::UnicodeString first(name, 0, first_end);
+    first.toUpper(icu::Locale::getRoot());
+
+    // The rest is lowered as part of the whole name, so that a final sigma
+    // sees the letters before it; the edits tell where the rest begins.
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        icu::CaseMap::toLower("", 0, name.getBuffer(), name.length(), nullptr, 0, nullptr, status);
+    status = U_ZERO_ERROR;
+    icu::UnicodeString lowered;
+    icu::Edits edits;
+    char16_t* buffer = lowered.getBuffer(length);
+    icu::CaseMap::toLower("", 0, name.getBuffer(), name.length(), buffer, length, &edits, status);
+    lowered.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    const int32_t rest = edits.getFineIterator().destinationIndexFromSourceIndex(first_end, status);
+    if (U_FAILURE(status))
+        return typed;
+
+    std::string out;
+    first.append(lowered, rest, lowered.length() - rest).toUTF8String(out);
+    return qt(out);
+}
+
+QString with_question_mark(const QString& question)
+{
+    return question.endsWith(u'?') ? question : question + u'?';
+}
+
+} // namespace
 
 Sign_Up_Window::Sign_Up_Window()
 {
@@ -10,7 +85,155 @@ Sign_Up_Window::Sign_Up_Window()
 
 void Sign_Up_Window::init_ui()
 {
+    using namespace look;
+    const Font label_font{"arial", 12, bold};
+    const QColor question_1_colour("#FFB6C1");
+    const QColor question_2_colour("#98FB98");
     window_sign_up = windows::primary("Sign Up", {500, 450});
-    heading = look::heading(window_sign_up, "User Registration", {"arial", 24, look::bold});
+    heading = look::heading(window_sign_up, "User Registration", {"arial", 24, bold});
+    about_icon = look::about_icon(window_sign_up, {465, 0}, &Sign_Up_Window::open_about);
+    first_name = label(window_sign_up, "First Name", {5, 50}, label_font, white);
+    first_name_entry = entry_field(window_sign_up, {100, 50});
+    last_name = label(window_sign_up, "Last Name", {5, 80}, label_font, white);
+    last_name_entry = entry_field(window_sign_up, {100, 80});
+    username_label = label(window_sign_up, "Username", {60, 120}, label_font, white);
+    username_entry = entry_field(window_sign_up, {150, 120});
+    password = label(window_sign_up, "Password", {60, 150}, label_font, white);
+    password_entry = masked_field(window_sign_up, {150, 150});
+    retype_password = label(window_sign_up, "Retype Password", {5, 180}, label_font, white);
+    retype_password_entry = masked_field(window_sign_up, {150, 180});
+    note_for_security_question =
+        label(window_sign_up,
+              "Note: The below security questions are used for recovery if you forget your password",
+              {2, 210}, {"arial", 10}, orange);
+    security_question_1 = label(window_sign_up, "Question 1", {3, 235}, label_font, question_1_colour);
+    security_question_1_entry = entry_field(window_sign_up, {100, 235}, 40);
+    security_answer_1 = label(window_sign_up, "Answer 1", {14, 260}, label_font, question_1_colour);
+    security_answer_1_entry = masked_field(window_sign_up, {100, 260});
+    security_question_2 = label(window_sign_up, "Question 2", {3, 300}, label_font, question_2_colour);
+    security_question_2_entry = entry_field(window_sign_up, {100, 300}, 40);
+    security_answer_2 = label(window_sign_up, "Answer 2", {14, 325}, label_font, question_2_colour);
+    security_answer_2_entry = masked_field(window_sign_up, {100, 325});
+    sign_up = action_button(window_sign_up, "Sign Up", {80, 380}, 8, "sign up", [this] { save_data(); });
+    clear_button = action_button(window_sign_up, "Clear", {210, 380}, 8, "clear", [this] { clear(); });
+    exit_button = action_button(window_sign_up, "Exit", {340, 380}, 8, "exit", [this] { exit(); });
+    already_user = link_button(window_sign_up, "Already a User! Sign In Here", {155, 420}, 11, "sign in",
+                               [this] { enter_login_page(); });
     windows::show(window_sign_up);
+    first_name_entry->setFocus();
+}
+
+void Sign_Up_Window::save_data()
+{
+    const QString first = first_name_entry->text();
+    const QString last = last_name_entry->text();
+    const QString user = username_entry->text();
+    const QString pass = password_entry->text();
+    const QString retyped = retype_password_entry->text();
+    const QString question_1 = security_question_1_entry->text();
+    const QString answer_1 = security_answer_1_entry->text();
+    const QString question_2 = security_question_2_entry->text();
+    const QString answer_2 = security_answer_2_entry->text();
+
+    // Read on every press, before any test; a storage error here ends the press.
+    const bool available = check_username_for_signup(user);
+
+    QString refusal;
+    if (first.isEmpty())
+        refusal = "Please Enter your First Name";
+    else if (last.isEmpty())
+        refusal = "Please Enter the Last Name";
+    else if (first == last)
+        refusal = "Both First Name and Last Name are Same. Please consider to change";
+    else if (user.isEmpty())
+        refusal = "Please Enter the Username";
+    else if (user == "copy")
+        refusal = "Please choose another username the entered username is used for back_end purpose";
+    else if (user == first)
+        refusal = "Your First Name and Username matches please change the username";
+    else if (user == last)
+        refusal = "Your Last Name and Username matches please change the username";
+    else if (!available)
+        refusal = "The username already exists, Please Change";
+    else if (pass.isEmpty())
+        refusal = "Please Enter the Password";
+    else if (every_character(pass, is_letter))
+        refusal = "Your Password only contains Alphabets try including some numbers";
+    else if (every_character(pass, is_digit))
+        refusal = "Your Password only contains number try including some alphabets";
+    else if (pass != retyped)
+        refusal = "Your Passwords do not match please check again";
+    else if (question_1.isEmpty())
+        refusal = "Please fill the security question 1";
+    else if (answer_1.isEmpty())
+        refusal = "Please fill the security answer 1";
+    else if (question_2.isEmpty())
+        refusal = "Please fill the security question 2";
+    else if (answer_2.isEmpty())
+        refusal = "Please fill the security answer 2";
+    else if (question_1 == question_2)
+        refusal = "The security questions match please change them";
+    else if (answer_1 == answer_2)
+        refusal = "The security answers match please change them";
+
+    if (!refusal.isEmpty()) {
+        message_box::error("Error in Sign Up", refusal);
+        return;
+    }
+    insert_data(first, last, user, pass, question_1, answer_1, question_2, answer_2);
+}
+
+bool Sign_Up_Window::check_username_for_signup(const QString& user_name)
+{
+    storage::Connection db;
+    const std::vector<std::string> names = storage::user_name_list(db);
+    return std::ranges::find(names, utf8(user_name)) == names.end();
+}
+
+void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& last_name_text,
+                                 const QString& user_name, const QString& password_text,
+                                 const QString& question_1, const QString& answer_1,
+                                 const QString& question_2, const QString& answer_2)
+{
+    try {
+        storage::Connection db;
+        storage::register_account(
+            db, {utf8(user_name), storage::secret_digest(utf8(password_text)),
+                 utf8(normalised_name(first_name_text)), utf8(normalised_name(last_name_text)),
+                 utf8(with_question_mark(question_1)), storage::secret_digest(utf8(answer_1)),
+                 utf8(with_question_mark(question_2)), storage::secret_digest(utf8(answer_2))});
+        db.commit();
+    } catch (const storage::Error& e) {
+        // Nothing was committed, so nothing of the account remains; the inputs stay.
+        storage::log(e);
+        return;
+    }
+    message_box::information("Success Sign Up", "You have successfully Signed Up");
+    windows::close(window_sign_up);
+    windows::open<Login_Window>();
+}
+
+void Sign_Up_Window::clear()
+{
+    for (QLineEdit* field : {first_name_entry, last_name_entry, username_entry, password_entry,
+                             retype_password_entry, security_question_1_entry, security_answer_1_entry,
+                             security_question_2_entry, security_answer_2_entry})
+        field->clear();
+    first_name_entry->setFocus();
+}
+
+void Sign_Up_Window::exit()
+{
+    windows::close(window_sign_up);
+}
+
+void Sign_Up_Window::enter_login_page()
+{
+    windows::close(window_sign_up);
+    windows::open<Login_Window>();
+}
+
+void Sign_Up_Window::open_about()
+{
+    windows::open<About_Window>();
 }

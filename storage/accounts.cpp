@@ -90,3 +90,17 @@ void delete_account(Connection& db, const std::string& user_name)
 }
 
 } // namespace storage
+
+namespace storage {
+
+Answer_Matches answer_matches(Connection& db, const std::string& user_name, const std::string& answer_1,
+                              const std::string& answer_2)
+{
+    auto row = db.first("SELECT answer_1, answer_2 FROM users_data WHERE username = ?", {user_name});
+    if (!row)
+        return {false, false};
+    return {!row->is_null(0) && row->text(0) == secret_digest(answer_1),
+            !row->is_null(1) && row->text(1) == secret_digest(answer_2)};
+}
+
+} // namespace storage

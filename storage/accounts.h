@@ -58,3 +58,18 @@ std::optional<std::string> stored_password(Connection& db, const std::string& us
 void delete_account(Connection& db, const std::string& user_name);
 
 } // namespace storage
+
+namespace storage {
+
+struct Answer_Matches
+{
+    bool answer_1;
+    bool answer_2;
+};
+
+// For each typed answer, whether its digest equals the stored one of the first
+// record of user_name; neither matches when there is no such record.
+Answer_Matches answer_matches(Connection& db, const std::string& user_name, const std::string& answer_1,
+                              const std::string& answer_2);
+
+} // namespace storage
