@@ -1,0 +1,346 @@
+#include "app/look.h"
+#include "app/windows.h"
+#include "screens/about.h"
+#include "screens/generate.h"
+#include "screens/login.h"
+#include "screens/main_window.h"
+#include "tests/support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QUrl>
+#include <map>
+
+using namespace test_support;
+
+namespace {
+
+// A working folder with a signed-in user's main window.
+struct Main_Window_Open
+{
+    Main_Window_Open()
+    {
+        add_account("ada", "pw");
+        main_window::object->start_ui("ada", "Ada Lovelace");
+    }
+    Work_Folder folder;
+    Effects effects;
+};
+
+About_Window* open_about()
+{
+    return windows::open<About_Window>();
+}
+
+// The About windows that are open, newest last.
+QList<About_Window*> about_windows()
+{
+    QList<About_Window*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* about = windows::screen<About_Window>(w); about && w->isVisible())
+            found << about;
+    return found;
+}
+
+} // namespace
+
+class Test_About : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { start_program(); }
+    void cleanup()
+    {
+        windows::close(windows::current_primary());
+        settle();
+    }
+
+    void the_greeting_says_hello_in_seven_lines()
+    {
+        const QStringList lines = about_settings::greeting.split('\n');
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.first(), QString("Hello Everyone!"));
+        for (int i = 1; i < 7; ++i) {
+            QVERIFY2(lines[i].startsWith(QString(8, ' ')) && lines[i].at(8) != ' ', qPrintable(lines[i]));
+            QVERIFY(!lines[i].endsWith(' '));
+        }
+        QVERIFY(lines[1].contains("developer of Vaultwell"));
+        QVERIFY(about_settings::greeting.contains("e-mail below"));
+        QVERIFY(about_settings::greeting.contains("blog"));
+    }
+
+    void the_addresses_are_well_formed_example_addresses()
+    {
+        QVERIFY(QRegularExpression("^[a-z.]+@([a-z]+\\.)*example$")
+                    .match(about_settings::contact_address)
+                    .hasMatch());
+        const QUrl blog(about_settings::blog_address, QUrl::StrictMode);
+        QVERIFY(blog.isValid());
+        QCOMPARE(blog.scheme(), QString("https"));
+        QVERIFY(blog.host().endsWith(".example"));
+    }
+
+    void the_window_and_its_widgets_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("underline");
+        QTest::addRow("picture") << "my_label" << QPoint(5, 50) << ""
+                                 << "" << 0 << false << false;
+        QTest::addRow("greeting") << "my_text" << QPoint(190, 50) << about_settings::greeting << "georgia"
+                                  << 11 << false << false;
+        QTest::addRow("email label") << "email" << QPoint(200, 190) << "Email:"
+                                     << "arial" << 10 << false << false;
+        QTest::addRow("contact address")
+            << "email_info" << QPoint(240, 187) << about_settings::contact_address << "times new roman" << 12
+            << false << true;
+        QTest::addRow("blog button") << "view_blog" << QPoint(360, 250) << "View My Blog"
+                                     << "georgia" << 12 << true << false;
+        QTest::addRow("exit button") << "exit_button" << QPoint(490, 250) << "Exit"
+                                     << "georgia" << 12 << true << false;
+    }
+    void the_window_and_its_widgets()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QPoint, at);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        QFETCH(bool, bold);
+        QFETCH(bool, underline);
+        Main_Window_Open main;
+        About_Window* about = open_about();
+        const std::map<QString, QWidget*> widgets{
+            {"my_label", about->my_label},   {"my_text", about->my_text},
+            {"email", about->email},         {"email_info", about->email_info},
+            {"view_blog", about->view_blog}, {"exit_button", about->exit_button},
+        };
+        QWidget* w = widgets.at(widget);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->pos(), at);
+        if (!text.isEmpty()) {
+            QString shown;
+            if (auto* label = qobject_cast<QLabel*>(w))
+                shown = label->text();
+            else if (auto* button = qobject_cast<QPushButton*>(w))
+                shown = button->text();
+            else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
+                shown = box->toPlainText();
+            QCOMPARE(shown, text);
+        }
+        if (!family.isEmpty()) {
+            QCOMPARE(w->font().family(), family);
+            QCOMPARE(w->font().pointSize(), points);
+            QCOMPARE(w->font().bold(), bold);
+            QCOMPARE(w->font().underline(), underline);
+        }
+    }
+
+    void the_frame_heading_and_colours()
+    {
+        Main_Window_Open main;
+        About_Window* about = open_about();
+        QWidget* window = about->window_about;
+        QCOMPARE(window->windowTitle(), QString("About"));
+        QCOMPARE(window->size(), QSize(600, 300));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QCOMPARE(pixel(window, {590, 290}), look::black);
+        QCOMPARE(about->heading->text(), QString("About Me"));
+        QCOMPARE(about->heading->font().family(), QString("georgia"));
+        QCOMPARE(about->heading->font().pointSize(), 24);
+        QVERIFY(about->heading->font().bold());
+        QCOMPARE(about->heading->y(), 0);
+        QVERIFY(std::abs(about->heading->x() + about->heading->width() / 2 - 300) <= 1);
+        QVERIFY(!about->my_label->pixmap().isNull());
+
+        QCOMPARE(about->my_text->palette().color(QPalette::Base), look::black);
+        QCOMPARE(about->my_text->palette().color(QPalette::Text), look::white);
+        QCOMPARE(about->email_info->palette().color(QPalette::Base), look::black);
+        QCOMPARE(about->email_info->palette().color(QPalette::Text), look::light_blue);
+        QCOMPARE(about->my_text->frameShape(), QFrame::NoFrame);
+        QCOMPARE(about->email_info->frameShape(), QFrame::NoFrame);
+        // Black up to their edges, with no scroll bars.
+        for (QPlainTextEdit* box : {about->my_text, about->email_info})
+            for (QPoint at :
+                 {QPoint(box->width() / 2, box->height() - 3), QPoint(box->width() - 3, box->height() / 2),
+                  QPoint(box->width() - 3, box->height() - 3)})
+                QCOMPARE(pixel(box, at), look::black);
+        QVERIFY(about->email->styleSheet().contains(look::light_green.name()));
+        QCOMPARE(pixel(about->email, {0, 0}), look::black);
+    }
+
+    void the_text_boxes_are_as_large_as_their_characters_and_lines()
+    {
+        Main_Window_Open main;
+        About_Window* about = open_about();
+        const QFontMetrics greeting(about->my_text->font());
+        QVERIFY(about->my_text->width() >= 50 * greeting.averageCharWidth());
+        QVERIFY(about->my_text->height() >= 10 * greeting.lineSpacing());
+        const QFontMetrics address(about->email_info->font());
+        QVERIFY(about->email_info->width() >= 25 * address.averageCharWidth());
+        QVERIFY(about->email_info->height() >= 3 * address.lineSpacing());
+        // Each line of the greeting fits on one line of its box.
+        const QTextDocument* document = about->my_text->document();
+        QCOMPARE(document->blockCount(), 7);
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
+    }
+
+    void the_buttons_turn_pink_under_the_pointer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addRow("view my blog") << "view_blog";
+        QTest::addRow("exit") << "exit_button";
+    }
+    void the_buttons_turn_pink_under_the_pointer()
+    {
+        QFETCH(QString, button);
+        Main_Window_Open main;
+        About_Window* about = open_about();
+        QPushButton* b = button == "view_blog" ? about->view_blog : about->exit_button;
+        QCOMPARE(look::colours_of(b).background, look::light_blue);
+        QCOMPARE(look::colours_of(b).text, look::black);
+        QVERIFY(b->styleSheet().contains("groove"));
+        hover(b, true);
+        QCOMPARE(look::colours_of(b).background, look::pink);
+        QCOMPARE(look::colours_of(b).text, look::black);
+        hover(b, false);
+        QCOMPARE(look::colours_of(b).background, look::light_blue);
+    }
+
+    void the_exit_button_is_six_characters_wide_and_the_blog_button_fits_its_text()
+    {
+        Main_Window_Open main;
+        About_Window* about = open_about();
+        const int six = 6 * look::char_width(about->exit_button->font());
+        QVERIFY(about->exit_button->width() >= six);
+        QVERIFY(about->exit_button->width() < six + 20);
+        const int text = QFontMetrics(about->view_blog->font()).horizontalAdvance("View My Blog");
+        QVERIFY(about->view_blog->width() >= text);
+        QVERIFY(about->view_blog->width() < text + 20);
+    }
+
+    void two_windows_are_independent()
+    {
+        Main_Window_Open main;
+        About_Window* first = open_about();
+        About_Window* second = open_about();
+        QVERIFY(first->window_about != second->window_about);
+        QTest::keyClicks(first->my_text, "typed ");
+        QCOMPARE(second->my_text->toPlainText(), about_settings::greeting);
+        QCOMPARE(visible_windows(), (QStringList{"About", "About", "Lockmere"}));
+        QTest::mouseClick(first->exit_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(visible_windows(), (QStringList{"About", "Lockmere"}));
+        QCOMPARE(about_windows(), QList<About_Window*>{second});
+        QTest::mouseClick(second->exit_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(visible_windows(), QStringList{"Lockmere"});
+    }
+
+    void edits_vanish_with_the_window()
+    {
+        Main_Window_Open main;
+        About_Window* about = open_about();
+        about->my_text->selectAll();
+        QTest::keyClicks(about->my_text, "something else");
+        about->email_info->moveCursor(QTextCursor::End);
+        QTest::keyClicks(about->email_info, ".invalid");
+        QCOMPARE(about->my_text->toPlainText(), QString("something else"));
+        QCOMPARE(about->email_info->toPlainText(), about_settings::contact_address + ".invalid");
+        QTest::mouseClick(about->exit_button, Qt::LeftButton);
+        settle();
+        About_Window* again = open_about();
+        QCOMPARE(again->my_text->toPlainText(), about_settings::greeting);
+        QCOMPARE(again->email_info->toPlainText(), about_settings::contact_address);
+    }
+
+    void view_my_blog_hands_the_address_to_the_browser_and_stays()
+    {
+        Main_Window_Open main;
+        Boxes boxes;
+        About_Window* about = open_about();
+        // An edited address box changes nothing: the setting is what opens.
+        about->email_info->setPlainText("someone@else.example");
+        QTest::mouseClick(about->view_blog, Qt::LeftButton);
+        settle();
+        QCOMPARE(main.effects.browser, QStringList{about_settings::blog_address});
+        QCOMPARE(boxes.shown(), QStringList{});
+        QVERIFY(about->window_about->isVisible());
+        QCOMPARE(about_windows(), QList<About_Window*>{about});
+        QTest::mouseClick(about->view_blog, Qt::LeftButton);
+        QCOMPARE(main.effects.browser,
+                 (QStringList{about_settings::blog_address, about_settings::blog_address}));
+    }
+
+    void every_about_icon_opens_a_new_window_of_the_current_primary_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addRow("login screen") << "login";
+        QTest::addRow("main window") << "main";
+        QTest::addRow("generator") << "generator";
+    }
+    void every_about_icon_opens_a_new_window_of_the_current_primary()
+    {
+        QFETCH(QString, opener);
+        Work_Folder folder;
+        Effects effects;
+        QPushButton* icon = nullptr;
+        if (opener == "login") {
+            icon = windows::open<Login_Window>()->about_icon;
+        } else {
+            add_account("ada", "pw");
+            main_window::object->start_ui("ada", "Ada Lovelace");
+            icon = opener == "main" ? main_window::object->about_icon
+                                    : windows::open<Generate_Window>()->about_icon;
+        }
+        QTest::mouseClick(icon, Qt::LeftButton);
+        QTest::mouseClick(icon, Qt::LeftButton);
+        const QList<About_Window*> opened = about_windows();
+        QCOMPARE(opened.size(), 2);
+        for (About_Window* about : opened)
+            QCOMPARE(about->window_about->parentWidget(), windows::current_primary());
+    }
+
+    // Slot editors open About windows the same way; the generator stands in
+    // for them here as the secondary window that opens one.
+    void an_about_window_outlives_the_secondary_window_it_came_from()
+    {
+        Main_Window_Open main;
+        auto* generator = windows::open<Generate_Window>();
+        QTest::mouseClick(generator->about_icon, Qt::LeftButton);
+        QTest::mouseClick(generator->exit_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(visible_windows(), (QStringList{"About", "Lockmere"}));
+        QCOMPARE(about_windows().size(), 1);
+        // ... and closes with the main window.
+        QTest::mouseClick(main_window::object->back_icon, Qt::LeftButton);
+        settle();
+        QCOMPARE(visible_windows(), QStringList{"Login Page"});
+        QCOMPARE(about_windows().size(), 0);
+    }
+
+    void closing_the_main_window_itself_closes_its_about_windows()
+    {
+        Main_Window_Open main;
+        open_about();
+        open_about();
+        main_window::object->window_main->close();
+        settle();
+        QCOMPARE(visible_windows(), QStringList{});
+    }
+};
+
+QTEST_MAIN(Test_About)
+#include "test_about.moc"
