@@ -41,7 +41,7 @@ QStringList buttons_shown(const Forgot_Password* f)
 {
     QStringList texts;
     for (const QPushButton* b : f->window_forgot->findChildren<QPushButton*>())
-        if (b->isVisible() && !b->text().isEmpty())
+        if (b->window() == f->window_forgot && b->isVisible() && !b->text().isEmpty())
             texts << b->text();
     return texts;
 }
