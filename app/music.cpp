@@ -54,12 +54,14 @@ void play(const std::string& file)
     }
     if (!audio_open)
         return;
-    release_stream();
-    stream = Mix_LoadMUS(file.c_str());
-    if (!stream) {
+    // A file that cannot be loaded leaves what plays as it is.
+    Mix_Music* next = Mix_LoadMUS(file.c_str());
+    if (!next) {
         std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
         return;
     }
+    release_stream();
+    stream = next;
     if (Mix_PlayMusic(stream, -1) != 0)
         std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
 }

@@ -12,7 +12,7 @@ bool open_audio();
 
 // Loads the file as the music stream, replacing any stream before it, and
 // plays it from its beginning, looping without end. A file that cannot be
-// loaded is reported in one line on standard error and nothing plays.
+// loaded is reported in one line on standard error and changes nothing.
 void play(const std::string& file);
 
 // Stops the music stream; the next play starts from the beginning.
