@@ -1,0 +1,134 @@
+#include "screens/slot_editor.h"
+
+#include "app/clipboard.h"
+#include "app/message_box.h"
+#include "app/text.h"
+#include "app/windows.h"
+#include "screens/about.h"
+#include "screens/main_window.h"
+#include "storage/vault.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace slot_editor {
+
+const Text feature_name_note{"Note: Feature name is displayed on the button in the Main window",
+                             {2, 75},
+                             look::Font{"arial", 10},
+                             look::orange};
+
+void Editor::build(const Shape& s, const QString& user, const QString& slot_id, const QStringList& values,
+                   std::function<void()> save_action)
+{
+    using namespace look;
+    shape = &s;
+    user_name = user;
+    slot = slot_id;
+    window = windows::secondary(s.title, s.size);
+    line = image_label(window, "line.png", s.line_at);
+    heading = look::heading(window, s.heading, {"arial", 20, bold});
+    about_icon = look::about_icon(window, {440, 0}, &Editor::open_about);
+    for (const Row& row : s.rows) {
+        if (const Field* field = std::get_if<Field>(&row))
+            add(*field, values.value(static_cast<qsizetype>(entries.size())));
+        else
+            add(std::get<Text>(row));
+    }
+    storage_save_button = action_button(window, "Save", {30, s.buttons_y}, 8, "save", std::move(save_action));
+    storage_clear_button =
+        action_button(window, "Clear", {180, s.buttons_y}, 8, "clear", [this] { clear(); });
+    storage_exit_button =
+        action_button(window, "Exit", {330, s.buttons_y}, 8, "exit", [this] { exit_window(); });
+    windows::show(window, s.take_focus);
+}
+
+void Editor::add(const Field& field, const QString& value)
+{
+    using namespace look;
+    labels.push_back(label(window, field.label, field.label_at, {"arial", 12, bold}, field.label_colour));
+    QLineEdit* entry = field.masked ? masked_field(window, {130, field.y}, field.chars)
+                                    : entry_field(window, {130, field.y}, field.chars);
+    entry->setText(value);
+    if (entries.empty() && shape->feature_name_focus)
+        entry->setFocus();
+    // Read back, so that a copy gives exactly what the entry showed.
+    const QString opening = entry->text();
+    entries.push_back(entry);
+    opening_values << opening;
+    copy_buttons.push_back(
+        field.copy_x == 0 ? nullptr
+                          : copy_button(window, {field.copy_x, field.y}, [opening] { copy_data(opening); }));
+}
+
+void Editor::add(const Text& text)
+{
+    const QFont toolkit = QApplication::font();
+    labels.push_back(look::label(window, text.text, text.at,
+                                 text.font.value_or(look::Font{toolkit.family(), toolkit.pointSize()}),
+                                 text.colour));
+}
+
+QStringList Editor::texts() const
+{
+    QStringList list;
+    for (const QLineEdit* entry : entries)
+        list << entry->text();
+    return list;
+}
+
+void Editor::save(const QStringList& texts)
+{
+    if (!shape->save_error_handled) {
+        store(texts);
+        return;
+    }
+    try {
+        store(texts);
+    } catch (const storage::Error& e) {
+        storage::log(e);
+    }
+}
+
+void Editor::store(const QStringList& texts)
+{
+    std::vector<std::string> values;
+    for (const QString& text : texts)
+        values.push_back(utf8(text));
+    {
+        // The row stays uncommitted, and the file locked, while the box is open.
+        storage::Connection db;
+        storage::save_slot(db, utf8(user_name), shape->group, utf8(slot), values);
+        message_box::information("Success", "You have successfully updated the data");
+        db.commit();
+    }
+    (main_window::object->*shape->refresh)(user_name);
+    windows::close(window);
+}
+
+void Editor::clear()
+{
+    entries.front()->setText(qt(std::string(storage::empty_marker)));
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        entries[i]->clear();
+    entries.front()->setFocus();
+}
+
+void Editor::exit_window()
+{
+    windows::close(window);
+}
+
+void Editor::copy_data(const QString& text)
+{
+    clipboard::copy(text);
+}
+
+void Editor::open_about()
+{
+    windows::open<About_Window>();
+}
+
+} // namespace slot_editor
