@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/windows.h"
+#include "screens/address_edit.h"
+#include "screens/password_edit.h"
+#include "screens/payment_edit.h"
+#include "storage/database.h"
+#include "storage/slots.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the vault screens' tests share: the slot rows as stored, and the
+// editors open over the main window.
+namespace test_support {
+
+using storage::Group;
+
+// Sets the columns after val_no of one slot's row; nullopt writes NULL.
+inline void write_slot(const std::string& user, Group group, const std::string& slot,
+                       const std::vector<std::optional<std::string>>& values)
+{
+    const storage::Group_Shape& s = storage::shape(group);
+    storage::Connection db;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        storage::Binding value;
+        if (values[i])
+            value = std::string_view(*values[i]);
+        db.exec("UPDATE " + storage::vault_table(user, group) + " SET " + std::string(s.columns[i + 1]) +
+                    " = ? WHERE val_no = ?",
+                {value, slot});
+    }
+}
+
+// The columns after val_no of one slot's row as stored: texts in single
+// quotes, numbers bare, NULL as NULL.
+inline QStringList stored_slot(const std::string& user, Group group, const std::string& slot)
+{
+    storage::Connection db;
+    QStringList list;
+    std::optional<storage::Row> row =
+        db.first("SELECT * FROM " + storage::vault_table(user, group) + " WHERE val_no = ?", {slot});
+    for (std::size_t i = 1; row && i < row->size(); ++i) {
+        if (row->is_null(i))
+            list << "NULL";
+        else if (std::holds_alternative<std::string>(row->value(i)))
+            list << "'" + QString::fromStdString(row->text(i)) + "'";
+        else
+            list << QString::fromStdString(row->text(i));
+    }
+    return list;
+}
+
+inline slot_editor::Editor* editor_of(const QWidget* window, Group group)
+{
+    switch (group) {
+    case Group::password:
+        if (auto* screen = windows::screen<Password_Window>(window))
+            return &screen->editor;
+        break;
+    case Group::payment:
+        if (auto* screen = windows::screen<Payment_Window>(window))
+            return &screen->editor;
+        break;
+    case Group::address:
+        if (auto* screen = windows::screen<Address_Window>(window))
+            return &screen->editor;
+        break;
+    }
+    return nullptr;
+}
+
+// The open editors of one group over the current main window, oldest first.
+inline std::vector<slot_editor::Editor*> open_editors(Group group)
+{
+    std::vector<slot_editor::Editor*> found;
+    if (QWidget* primary = windows::current_primary())
+        for (QWidget* child : primary->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isWindow() && child->isVisible())
+                if (slot_editor::Editor* editor = editor_of(child, group))
+                    found.push_back(editor);
+    return found;
+}
+
+} // namespace test_support
