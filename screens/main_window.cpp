@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <array>
 
 namespace main_window {
 
@@ -47,30 +48,21 @@ const Slot_Group& slot_group(Group group)
 {
     using namespace look;
     const Hover_Colours hover{white, std::nullopt};
-    static const Slot_Group password{
-        {{"timesnewroman", 13}, {QColor(0xd9, 0xd8, 0x9a), red}, hover, Relief::raised, 13},
-        [](int n) { return QPoint(10 + 130 * ((n - 1) % 8), 100 + 50 * ((n - 1) / 8)); },
-        "show password",
-        &Main_Window::show_password};
-    static const Slot_Group payment{
-        {{"arial", 15, bold}, {QColor(0xfd, 0xcc, 0xff), red}, hover, Relief::raised, 15},
-        [](int n) { return QPoint(50 + 200 * (n - 1), 420); },
-        "show payment",
-        &Main_Window::show_payment};
-    static const Slot_Group address{
-        {{"timesnewroman", 16, bold}, {light_blue, red}, hover, Relief::raised, 18},
-        [](int n) { return QPoint(20 + 260 * (n - 1), 500); },
-        "show address",
-        &Main_Window::show_address};
-    switch (group) {
-    case Group::password:
-        return password;
-    case Group::payment:
-        return payment;
-    case Group::address:
-        break;
-    }
-    return address;
+    // In the order of storage::Group.
+    static const std::array<Slot_Group, 3> groups{
+        Slot_Group{{{"timesnewroman", 13}, {QColor(0xd9, 0xd8, 0x9a), red}, hover, Relief::raised, 13},
+                   [](int n) { return QPoint(10 + 130 * ((n - 1) % 8), 100 + 50 * ((n - 1) / 8)); },
+                   "show password",
+                   &Main_Window::show_password},
+        Slot_Group{{{"arial", 15, bold}, {QColor(0xfd, 0xcc, 0xff), red}, hover, Relief::raised, 15},
+                   [](int n) { return QPoint(50 + 200 * (n - 1), 420); },
+                   "show payment",
+                   &Main_Window::show_payment},
+        Slot_Group{{{"timesnewroman", 16, bold}, {light_blue, red}, hover, Relief::raised, 18},
+                   [](int n) { return QPoint(20 + 260 * (n - 1), 500); },
+                   "show address",
+                   &Main_Window::show_address}};
+    return groups.at(static_cast<std::size_t>(group));
 }
 
 // A label showing the text as typed, never as markup.

@@ -61,16 +61,6 @@ const std::vector<QPushButton*>& buttons_of(Group group)
                                      : main().address_buttons;
 }
 
-void show_slot(Group group, const QString& slot)
-{
-    if (group == Group::password)
-        main().show_password(slot);
-    else if (group == Group::payment)
-        main().show_payment(slot);
-    else
-        main().show_address(slot);
-}
-
 const QString open_first_time = "warning | Open first time | You are opening this box for the first time "
                                 "please fill the details for further use";
 

@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
-#include <iostream>
-#include <sstream>
 
 using namespace test_support;
 
@@ -56,18 +54,6 @@ void listen(int ms)
 {
     QTest::qWait(ms);
 }
-
-class Captured_Errors
-{
-public:
-    Captured_Errors() : previous_(std::cerr.rdbuf(out_.rdbuf())) {}
-    ~Captured_Errors() { std::cerr.rdbuf(previous_); }
-    QString text() const { return QString::fromStdString(out_.str()); }
-
-private:
-    std::ostringstream out_;
-    std::streambuf* previous_;
-};
 
 } // namespace
 
@@ -123,8 +109,9 @@ private slots:
         Captured_Errors errors;
         main_window::object->play_music();
         QDir::setCurrent(previous);
-        QCOMPARE(errors.text().count('\n'), 1);
-        QVERIFY(errors.text().startsWith("vaultwell: cannot play resources/pleasant.wav"));
+        QCOMPARE(int(std::ranges::count(errors.text(), '\n')), 1);
+        QVERIFY(QString::fromStdString(errors.text())
+                    .startsWith("vaultwell: cannot play resources/pleasant.wav"));
         const qint64 after_missing = written();
         listen(600);
         QVERIFY2(!silent(written_since(after_missing)), "the music plays on");
@@ -144,8 +131,8 @@ private slots:
             QSKIP("needs SDL_AUDIODRIVER=nonesuch");
         Captured_Errors errors;
         QVERIFY(!music::open_audio());
-        QCOMPARE(errors.text().count('\n'), 1);
-        QVERIFY(errors.text().startsWith("vaultwell: no audio output"));
+        QCOMPARE(int(std::ranges::count(errors.text(), '\n')), 1);
+        QVERIFY(QString::fromStdString(errors.text()).startsWith("vaultwell: no audio output"));
         // The program runs on: the main window opens and its music buttons do nothing.
         Work_Folder folder;
         add_account("ada", "pw");
@@ -154,7 +141,7 @@ private slots:
         QTest::mouseClick(main_window::object->pause_button, Qt::LeftButton);
         QTest::mouseClick(main_window::object->play_button, Qt::LeftButton);
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
-        QCOMPARE(errors.text().count('\n'), 1);
+        QCOMPARE(int(std::ranges::count(errors.text(), '\n')), 1);
     }
 };
 

@@ -150,16 +150,6 @@ QStringList stored(Group group)
     return stored_slot("ada", group, expected(group).slot.toStdString());
 }
 
-void show_slot(Group group, const QString& slot)
-{
-    if (group == Group::password)
-        main().show_password(slot);
-    else if (group == Group::payment)
-        main().show_payment(slot);
-    else
-        main().show_address(slot);
-}
-
 // Signs ada in, with the slot under test holding these texts, and opens its editor.
 slot_editor::Editor* open_editor(Group group, const QStringList& texts = {})
 {
@@ -190,19 +180,6 @@ QColor text_colour(const QWidget* widget)
 }
 
 const QString success = "information | Success | You have successfully updated the data";
-
-// Captures what is written to standard error while it lives.
-class Captured_Errors
-{
-public:
-    Captured_Errors() : previous_(std::cerr.rdbuf(out_.rdbuf())) {}
-    ~Captured_Errors() { std::cerr.rdbuf(previous_); }
-    QString text() const { return QString::fromStdString(out_.str()); }
-
-private:
-    std::ostringstream out_;
-    std::streambuf* previous_;
-};
 
 } // namespace
 
@@ -393,7 +370,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("colour");
         for (Group g : storage::all_groups) {
-            const char* tag = g == Group::password ? "password" : g == Group::payment ? "payment" : "address";
+            const char* tag = group_name(g);
             QTest::addRow("%s, a name", tag) << g << "My bank"
                                              << "#008000";
             QTest::addRow("%s, begins with the marker", tag) << g << "empty but filled"
@@ -494,7 +471,7 @@ private slots:
         QTest::addColumn<Group>("group");
         QTest::addColumn<QString>("user");
         for (Group g : storage::all_groups) {
-            const char* tag = g == Group::password ? "password" : g == Group::payment ? "payment" : "address";
+            const char* tag = group_name(g);
             QTest::addRow("%s, plain user", tag) << g << "ada";
             QTest::addRow("%s, quotes in the user name", tag) << g << "o\"ne'il -x";
         }
@@ -541,7 +518,7 @@ private slots:
         QTest::addColumn<Group>("group");
         QTest::addColumn<bool>("locked"); // otherwise the vault table is missing
         for (Group g : storage::all_groups) {
-            const char* tag = g == Group::password ? "password" : g == Group::payment ? "payment" : "address";
+            const char* tag = group_name(g);
             QTest::addRow("%s, file locked", tag) << g << true;
             QTest::addRow("%s, table missing", tag) << g << false;
         }
@@ -574,10 +551,10 @@ private slots:
             // output; the other two end the action, which reports it.
             if (group == Group::payment) {
                 QCOMPARE(QString::fromStdString(out.text()), error + "\n");
-                QCOMPARE(errors.text(), QString());
+                QCOMPARE(errors.text(), std::string());
             } else {
                 QCOMPARE(QString::fromStdString(out.text()), QString());
-                QCOMPARE(errors.text(), "vaultwell: save: " + error + "\n");
+                QCOMPARE(QString::fromStdString(errors.text()), "vaultwell: save: " + error + "\n");
             }
         }
         QCOMPARE(boxes.shown(), QStringList{});
@@ -637,7 +614,7 @@ private slots:
         QTest::addColumn<Group>("group");
         QTest::addColumn<bool>("exit_button"); // otherwise the window's close button
         for (Group g : storage::all_groups) {
-            const char* tag = g == Group::password ? "password" : g == Group::payment ? "payment" : "address";
+            const char* tag = group_name(g);
             QTest::addRow("%s, Exit", tag) << g << true;
             QTest::addRow("%s, close button", tag) << g << false;
         }

@@ -2,6 +2,7 @@
 
 #include "app/windows.h"
 #include "screens/address_edit.h"
+#include "screens/main_window.h"
 #include "screens/password_edit.h"
 #include "screens/payment_edit.h"
 #include "storage/database.h"
@@ -84,6 +85,23 @@ inline std::vector<slot_editor::Editor*> open_editors(Group group)
                 if (slot_editor::Editor* editor = editor_of(child, group))
                     found.push_back(editor);
     return found;
+}
+
+// Presses the slot button of a slot, as far as the main window is concerned.
+inline void show_slot(Group group, const QString& slot)
+{
+    if (group == Group::password)
+        main_window::object->show_password(slot);
+    else if (group == Group::payment)
+        main_window::object->show_payment(slot);
+    else
+        main_window::object->show_address(slot);
+}
+
+// For the names of data rows.
+inline const char* group_name(Group group)
+{
+    return group == Group::password ? "password" : group == Group::payment ? "payment" : "address";
 }
 
 } // namespace test_support
