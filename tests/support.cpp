@@ -112,13 +112,6 @@ Captured_Output::~Captured_Output()
     std::cout.rdbuf(previous_);
 }
 
-Captured_Errors::Captured_Errors() : previous_(std::cerr.rdbuf(out_.rdbuf())) {}
-
-Captured_Errors::~Captured_Errors()
-{
-    std::cerr.rdbuf(previous_);
-}
-
 void add_account(const std::string& user_name, const std::string& password, const std::string& first_name,
                  const std::string& last_name, const std::string& answer_1, const std::string& answer_2)
 {

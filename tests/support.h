@@ -74,19 +74,6 @@ private:
     std::streambuf* previous_;
 };
 
-// Captures what is written to standard error while it lives.
-class Captured_Errors
-{
-public:
-    Captured_Errors();
-    ~Captured_Errors();
-    std::string text() const { return out_.str(); }
-
-private:
-    std::ostringstream out_;
-    std::streambuf* previous_;
-};
-
 // Registers an account in ./database.db as sign-up would.
 void add_account(const std::string& user_name, const std::string& password,
                  const std::string& first_name = "Ada", const std::string& last_name = "Lovelace",

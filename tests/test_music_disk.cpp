@@ -3,6 +3,7 @@
 #include "screens/login.h"
 #include "screens/main_window.h"
 #include "tests/support.h"
+#include "tests/vault_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,9 +110,8 @@ private slots:
         Captured_Errors errors;
         main_window::object->play_music();
         QDir::setCurrent(previous);
-        QCOMPARE(int(std::ranges::count(errors.text(), '\n')), 1);
-        QVERIFY(QString::fromStdString(errors.text())
-                    .startsWith("vaultwell: cannot play resources/pleasant.wav"));
+        QCOMPARE(errors.text().count('\n'), 1);
+        QVERIFY(errors.text().startsWith("vaultwell: cannot play resources/pleasant.wav"));
         const qint64 after_missing = written();
         listen(600);
         QVERIFY2(!silent(written_since(after_missing)), "the music plays on");
@@ -131,8 +131,8 @@ private slots:
             QSKIP("needs SDL_AUDIODRIVER=nonesuch");
         Captured_Errors errors;
         QVERIFY(!music::open_audio());
-        QCOMPARE(int(std::ranges::count(errors.text(), '\n')), 1);
-        QVERIFY(QString::fromStdString(errors.text()).startsWith("vaultwell: no audio output"));
+        QCOMPARE(errors.text().count('\n'), 1);
+        QVERIFY(errors.text().startsWith("vaultwell: no audio output"));
         // The program runs on: the main window opens and its music buttons do nothing.
         Work_Folder folder;
         add_account("ada", "pw");
@@ -141,7 +141,7 @@ private slots:
         QTest::mouseClick(main_window::object->pause_button, Qt::LeftButton);
         QTest::mouseClick(main_window::object->play_button, Qt::LeftButton);
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
-        QCOMPARE(int(std::ranges::count(errors.text(), '\n')), 1);
+        QCOMPARE(errors.text().count('\n'), 1);
     }
 };
 

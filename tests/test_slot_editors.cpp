@@ -551,10 +551,10 @@ private slots:
             // output; the other two end the action, which reports it.
             if (group == Group::payment) {
                 QCOMPARE(QString::fromStdString(out.text()), error + "\n");
-                QCOMPARE(errors.text(), std::string());
+                QCOMPARE(errors.text(), QString());
             } else {
                 QCOMPARE(QString::fromStdString(out.text()), QString());
-                QCOMPARE(QString::fromStdString(errors.text()), "vaultwell: save: " + error + "\n");
+                QCOMPARE(errors.text(), "vaultwell: save: " + error + "\n");
             }
         }
         QCOMPARE(boxes.shown(), QStringList{});
