@@ -105,12 +105,18 @@ Effects::~Effects()
     browser::set_hook(nullptr);
 }
 
-Captured_Output::Captured_Output() : previous_(std::cout.rdbuf(out_.rdbuf())) {}
+Captured_Stream::Captured_Stream(std::ostream& stream)
+    : stream_(stream), previous_(stream.rdbuf(out_.rdbuf()))
+{}
 
-Captured_Output::~Captured_Output()
+Captured_Stream::~Captured_Stream()
 {
-    std::cout.rdbuf(previous_);
+    stream_.rdbuf(previous_);
 }
+
+Captured_Output::Captured_Output() : Captured_Stream(std::cout) {}
+
+Captured_Errors::Captured_Errors() : Captured_Stream(std::cerr) {}
 
 void add_account(const std::string& user_name, const std::string& password, const std::string& first_name,
                  const std::string& last_name, const std::string& answer_1, const std::string& answer_2)

@@ -74,18 +74,6 @@ Forgot_Password* at_new_password(const QString& user_name, const QString& answer
     return f;
 }
 
-class Captured_Errors
-{
-public:
-    Captured_Errors() : previous_(std::cerr.rdbuf(out_.rdbuf())) {}
-    ~Captured_Errors() { std::cerr.rdbuf(previous_); }
-    QString text() const { return QString::fromStdString(out_.str()); }
-
-private:
-    std::ostringstream out_;
-    std::streambuf* previous_;
-};
-
 } // namespace
 
 class Test_Forgot_Password : public QObject

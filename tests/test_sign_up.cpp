@@ -81,19 +81,6 @@ QString refused(const QString& text)
     return "error | Error in Sign Up | " + text;
 }
 
-// Standard error while it lives, where an action that stops is reported.
-class Captured_Errors
-{
-public:
-    Captured_Errors() : previous_(std::cerr.rdbuf(out_.rdbuf())) {}
-    ~Captured_Errors() { std::cerr.rdbuf(previous_); }
-    QString text() const { return QString::fromStdString(out_.str()); }
-
-private:
-    std::ostringstream out_;
-    std::streambuf* previous_;
-};
-
 } // namespace
 
 class Test_Sign_Up : public QObject

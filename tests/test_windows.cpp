@@ -168,13 +168,11 @@ private slots:
 
     void an_unhandled_error_ends_only_its_action()
     {
-        std::ostringstream err;
-        std::streambuf* previous = std::cerr.rdbuf(err.rdbuf());
+        Captured_Errors errors;
         bool after = false;
         app::run_action("save", [] { throw std::runtime_error("disk I/O error"); });
         app::run_action("next", [&] { after = true; });
-        std::cerr.rdbuf(previous);
-        QCOMPARE(QString::fromStdString(err.str()), QString("vaultwell: save: disk I/O error\n"));
+        QCOMPARE(errors.text(), QString("vaultwell: save: disk I/O error\n"));
         QVERIFY(after);
     }
 

@@ -89,19 +89,6 @@ inline std::vector<slot_editor::Editor*> open_editors(Group group)
     return found;
 }
 
-// Captures what is written to standard error while it lives.
-class Captured_Errors
-{
-public:
-    Captured_Errors() : previous_(std::cerr.rdbuf(out_.rdbuf())) {}
-    ~Captured_Errors() { std::cerr.rdbuf(previous_); }
-    QString text() const { return QString::fromStdString(out_.str()); }
-
-private:
-    std::ostringstream out_;
-    std::streambuf* previous_;
-};
-
 // Presses the slot button of a slot, as far as the main window is concerned.
 inline void show_slot(Group group, const QString& slot)
 {
