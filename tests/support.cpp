@@ -26,6 +26,12 @@ void start_program()
     if (started)
         return;
     started = true;
+    // The offscreen platform has no window stack; its complaint about raising says nothing about the program.
+    static QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (previous && message != QLatin1String("This plugin does not support raise()"))
+            previous(type, context, message);
+    });
     QApplication::setQuitOnLastWindowClosed(false);
     look::install(*static_cast<QApplication*>(QApplication::instance()));
     main_window::load();

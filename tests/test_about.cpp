@@ -5,6 +5,7 @@
 #include "screens/login.h"
 #include "screens/main_window.h"
 #include "tests/support.h"
+#include "tests/vault_support.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -329,6 +330,30 @@ private slots:
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
         QCOMPARE(about_windows().size(), 0);
+    }
+
+    void an_about_window_outlives_the_slot_editor_it_came_from_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("editor saved") << "save";
+        QTest::addRow("editor closed") << "exit";
+    }
+    void an_about_window_outlives_the_slot_editor_it_came_from()
+    {
+        QFETCH(QString, how);
+        Main_Window_Open main;
+        Boxes shown;
+        show_slot(storage::Group::password, "data_1");
+        auto editors = open_editors(storage::Group::password);
+        QCOMPARE(editors.size(), std::size_t{1});
+        QTest::mouseClick(editors[0]->about_icon, Qt::LeftButton);
+        QTest::mouseClick(how == "save" ? editors[0]->storage_save_button : editors[0]->storage_exit_button,
+                          Qt::LeftButton);
+        settle();
+        QCOMPARE(visible_windows(), (QStringList{"About", "Lockmere"}));
+        QCOMPARE(about_windows().size(), 1);
+        QCOMPARE(about_windows().front()->window_about->parentWidget(),
+                 main_window::object->window_main.data());
     }
 
     void closing_the_main_window_itself_closes_its_about_windows()
