@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# vaultwell-provision as a user runs it: creates, leaves alone, refuses.
+set -u
+tool=$1
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+fail() { echo "provision_tool: $*" >&2; exit 1; }
+
+out=$("$tool" "$folder" 2>&1) || fail "a new file was refused: $out"
+[ "$(stat -c %a "$folder/database.db")" = 600 ] || fail "the new file is not owner-only"
+[ "$(sqlite3 "$folder/database.db" 'SELECT count(*) FROM copy_password; SELECT count(*) FROM copy_payment;
+  SELECT count(*) FROM copy_address; SELECT count(*) FROM users_data;' | tr '\n' ' ')" = "48 5 4 0 " ] ||
+  fail "the templates are not as they should be"
+
+before=$(sha256sum <"$folder/database.db")
+"$tool" "$folder" >/dev/null 2>&1 || fail "an already provisioned file was refused"
+[ "$(sha256sum <"$folder/database.db")" = "$before" ] || fail "an already provisioned file was changed"
+
+( cd "$folder" && "$tool" >/dev/null 2>&1 ) || fail "the current folder is not the default"
+
+printf 'my notes\n' >"$folder/other.txt"
+mkdir "$folder/junk" && cp "$folder/other.txt" "$folder/junk/database.db"
+if err=$("$tool" "$folder/junk" 2>&1); then fail "a file that is not a database was accepted"; fi
+case "$err" in *"left unchanged"*) ;; *) fail "no clear message for a refused file: $err" ;; esac
+cmp -s "$folder/other.txt" "$folder/junk/database.db" || fail "a refused file was changed"
+
+if "$tool" "$folder/missing/deeper" >/dev/null 2>&1; then fail "a missing folder was accepted"; fi
+if "$tool" a b >/dev/null 2>&1; then fail "two arguments were accepted"; fi
+echo "provision_tool: 1 passed, 0 failed"
