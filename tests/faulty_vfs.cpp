@@ -13,11 +13,19 @@ sqlite3_vfs vfs{};
 Fault armed = Fault::none;
 int to_skip = 0;
 int failed = 0;
+std::function<void(const char*, const char*)> watcher;
+
+void seen(const char* call, const char* path)
+{
+    if (watcher && path)
+        watcher(call, path);
+}
 
 struct File
 {
     sqlite3_file base; // must be first: SQLite sees this struct as an sqlite3_file
     sqlite3_file* inner;
+    const char* path; // SQLite keeps the name alive while the file is open
 };
 
 sqlite3_file* inner(sqlite3_file* f)
@@ -51,6 +59,7 @@ int x_read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 }
 int x_write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
+    seen("write", reinterpret_cast<File*>(f)->path);
     if (trips(Fault::write_error))
         return SQLITE_IOERR_WRITE;
     if (trips(Fault::disk_full))
@@ -63,6 +72,7 @@ int x_truncate(sqlite3_file* f, sqlite3_int64 size)
 }
 int x_sync(sqlite3_file* f, int flags)
 {
+    seen("sync", reinterpret_cast<File*>(f)->path);
     if (trips(Fault::sync_error))
         return SQLITE_IOERR_FSYNC;
     return inner(f)->pMethods->xSync(inner(f), flags);
@@ -124,6 +134,7 @@ int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
 {
     auto* file = reinterpret_cast<File*>(f);
     file->base.pMethods = nullptr;
+    file->path = name;
     file->inner = static_cast<sqlite3_file*>(sqlite3_malloc(real->szOsFile));
     if (!file->inner)
         return SQLITE_NOMEM;
@@ -145,6 +156,7 @@ int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
 
 int x_delete(sqlite3_vfs*, const char* name, int sync_dir)
 {
+    seen("delete", name);
     return real->xDelete(real, name, sync_dir);
 }
 int x_access(sqlite3_vfs*, const char* name, int flags, int* out)
@@ -208,6 +220,11 @@ void arm(Fault fault, int skip)
 void disarm()
 {
     armed = Fault::none;
+}
+
+void watch(std::function<void(const char*, const char*)> w)
+{
+    watcher = std::move(w);
 }
 
 int failures()

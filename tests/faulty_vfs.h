@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // A test-only SQLite VFS around the default one that makes chosen file calls
@@ -28,5 +29,9 @@ void disarm();
 int failures();
 
 std::string name(Fault fault);
+
+// Calls watcher before every write, sync and delete of a file, with the call's
+// name ("write", "sync", "delete") and the file's path; it may block there.
+void watch(std::function<void(const char* call, const char* path)> watcher);
 
 } // namespace faulty_vfs
