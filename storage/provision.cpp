@@ -4,6 +4,7 @@
 #include "storage/slots.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,33 +80,47 @@ bool is_provisioned(Connection& db)
 
 Provision_Result provision(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno != EEXIST)
-            throw Error(path + ": " + std::strerror(errno));
-        struct stat st
-        {
-        };
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
-            throw Error(path + " exists and is not a provisioned database; it was left unchanged");
+    const std::string refused = path + " exists and is not a provisioned database; it was left unchanged";
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) == 0) {
         bool whole = false;
-        try {
-            Connection db(path);
-            whole = is_provisioned(db);
-        } catch (const Error&) {
+        if (S_ISREG(st.st_mode) && st.st_size > 0) {
+            try {
+                Connection db(path);
+                whole = is_provisioned(db);
+            } catch (const Error&) {
+            }
         }
         if (!whole)
-            throw Error(path + " exists and is not a provisioned database; it was left unchanged");
+            throw Error(refused);
         return Provision_Result::already_provisioned;
     }
+
+    // Built under a temporary name (owner-only, as mkstemp makes it) and put in
+    // place whole, so that an interrupted run leaves no half-made database.db.
+    std::string temporary = path + ".provisioning-XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        throw Error(path + ": " + std::strerror(errno));
     ::close(fd);
     try {
-        Connection db(path);
-        create_tables(db);
+        {
+            Connection db(temporary);
+            create_tables(db);
+        }
+        if (::link(temporary.c_str(), path.c_str()) != 0) {
+            const int error = errno;
+            if (error == EEXIST)
+                throw Error(refused);
+            // File systems without hard links: rename, which the check above makes safe enough.
+            if ((error != EPERM && error != ENOTSUP) || ::rename(temporary.c_str(), path.c_str()) != 0)
+                throw Error(path + ": " + std::strerror(error));
+        }
     } catch (...) {
-        ::unlink(path.c_str());
+        ::unlink(temporary.c_str());
         throw;
     }
+    ::unlink(temporary.c_str());
     return Provision_Result::created;
 }
 

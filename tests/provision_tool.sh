@@ -8,6 +8,7 @@ fail() { echo "provision_tool: $*" >&2; exit 1; }
 
 out=$("$tool" "$folder" 2>&1) || fail "a new file was refused: $out"
 [ "$(stat -c %a "$folder/database.db")" = 600 ] || fail "the new file is not owner-only"
+[ "$(ls -A "$folder")" = database.db ] || fail "provisioning left other files: $(ls -A "$folder")"
 [ "$(sqlite3 "$folder/database.db" 'SELECT count(*) FROM copy_password; SELECT count(*) FROM copy_payment;
   SELECT count(*) FROM copy_address; SELECT count(*) FROM users_data;' | tr '\n' ' ')" = "48 5 4 0 " ] ||
   fail "the templates are not as they should be"
