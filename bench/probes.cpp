@@ -1,7 +1,6 @@
 // Figures 1 and 4: whole processes, the program's own entry against the bare
 // Qt program, started one after the other in the same folder.
 #include "bench/fixtures.h"
-#include "bench/probe_hook.h"
 #include "bench/suites.h"
 #include "bench/table.h"
 
@@ -12,6 +11,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -31,9 +31,10 @@ std::string beside_me(const std::string& name)
 }
 
 // Starts the probe in folder and returns the number it reports under what,
-// and the time just before it was started.
+// and the processor time the probe used up to then (it ends at once after
+// its report).
 long long run_probe(const std::string& program, const char* mode, const std::string& folder,
-                    const std::string& what, long long* started)
+                    const std::string& what, double* cpu_seconds)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -60,7 +61,6 @@ long long run_probe(const std::string& program, const char* mode, const std::str
     std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
 
     pid_t pid = 0;
-    *started = probe::monotonic_ns();
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -75,7 +75,10 @@ long long run_probe(const std::string& program, const char* mode, const std::str
         text.append(buffer, static_cast<std::size_t>(got));
     close(out[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    *cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     // The last line holds the report; the program may have written before it.
     const std::size_t at = text.rfind(what + " ");
     if (at == std::string::npos) {
@@ -108,11 +111,10 @@ void run_probes(int runs)
         // Two rounds first, unmeasured, so both start with warm caches.
         for (int round = -2; round < runs; ++round)
             for (int which = 0; which < 2; ++which) {
-                long long started = 0;
-                const long long painted =
-                    run_probe(which ? bare : program, "startup", folder, "painted_ns", &started);
+                double cpu = 0;
+                run_probe(which ? bare : program, "startup", folder, "painted_ns", &cpu);
                 if (round >= 0)
-                    times[which].push_back(static_cast<double>(painted - started) * 1e-9);
+                    times[which].push_back(cpu);
             }
         startup->median = median(times[0]);
         startup->floor = median(times[1]);
@@ -124,9 +126,8 @@ void run_probes(int runs)
             for (int which = 0; which < 2; ++which) {
                 // Each session signs up afresh.
                 const std::string folder = fresh_folder("session");
-                long long started = 0;
-                const long long kib =
-                    run_probe(which ? bare : program, "session", folder, "peak_kib", &started);
+                double cpu = 0;
+                const long long kib = run_probe(which ? bare : program, "session", folder, "peak_kib", &cpu);
                 peaks[which].push_back(static_cast<double>(kib) * 1024.0);
             }
         memory->median = median(peaks[0]);

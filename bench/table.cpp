@@ -54,7 +54,6 @@ void add_pair(const std::string& label, double target, Body program, Body floor)
     for (auto [name, body] : {std::pair{label, program}, std::pair{label + floor_suffix, floor}}) {
         benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name.c_str(), body)
                                                 ->Unit(benchmark::kMicrosecond)
-                                                ->UseRealTime()
                                                 ->Repetitions(pace().repetitions)
                                                 ->ReportAggregatesOnly(true);
         if (pace().iterations > 0)
@@ -74,7 +73,9 @@ void Collector::ReportRuns(const std::vector<Run>& runs)
         if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
             continue;
         std::string name = run.run_name.function_name;
-        const double seconds = run.GetAdjustedRealTime() * 1e-6;
+        // Processor time of the process: on a small machine shared with other
+        // work, a figure then does not take up the other work's time.
+        const double seconds = run.GetAdjustedCPUTime() * 1e-6;
         std::cerr << "bench: " << std::left << std::setw(48) << name << amount(seconds, Unit::seconds)
                   << std::endl;
         const bool is_floor = name.size() > floor_suffix.size() && name.ends_with(floor_suffix);
