@@ -12,22 +12,25 @@ namespace bench {
 
 void add_generator_figure()
 {
+    // A hundred at a time: one draw is only microseconds, about what reading
+    // the thread's processor clock costs.
+    constexpr int runs = 100;
     add_pair(
-        "generator, 500 characters of option 5", 0,
-        [](benchmark::State& state) {
-            for (auto _ : state) {
+        "generator, 500 characters of option 5", 0, [] {}, timed([] {
+            for (int i = 0; i < runs; ++i) {
                 QString text = Generate_Window::generate_5(500);
                 benchmark::DoNotOptimize(text);
             }
-        },
-        [](benchmark::State& state) {
+        }),
+        timed([] {
             std::array<unsigned char, 500> bytes{};
-            for (auto _ : state) {
+            for (int i = 0; i < runs; ++i) {
                 for (std::size_t got = 0; got < bytes.size();)
                     got += static_cast<std::size_t>(getrandom(bytes.data() + got, bytes.size() - got, 0));
                 benchmark::DoNotOptimize(bytes);
             }
-        });
+        }),
+        runs);
 }
 
 } // namespace bench

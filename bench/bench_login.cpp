@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -54,31 +57,27 @@ void settle()
     }
 }
 
-void login_to_main(benchmark::State& state, int count)
+Operation login_to_main(int count)
 {
-    enter(folder_with_accounts(count));
-    const QString user = qt(account_name(count));
-    for (auto _ : state) {
-        state.PauseTiming();
+    return [user = qt(account_name(count))](Stopwatch& watch) {
         Login_Window* login = windows::open<Login_Window>();
         login->username_entry->setText(user);
         login->password_entry->setText(password);
         paint(login->window_login);
-        state.ResumeTiming();
 
+        watch.start();
         login->login_button->click();
         QWidget* main = main_window::object->window_main;
         const bool painted = main && paint(main);
+        watch.stop();
 
-        state.PauseTiming();
         if (!painted)
-            state.SkipWithError("the main window was not painted");
+            throw std::runtime_error("the main window was not painted");
         windows::close(main);
         settle();
         // The music would go on mixing on its own thread through every later figure.
         music::stop();
-        state.ResumeTiming();
-    }
+    };
 }
 
 QPoint slot_position(int k)
@@ -90,13 +89,13 @@ QPoint slot_position(int k)
     return {20 + 260 * (k - 53), 500};
 }
 
-void raw_login_to_main(benchmark::State& state, int count)
+Operation raw_login_to_main(int count)
 {
-    enter(folder_with_accounts(count));
     const std::string user = account_name(count);
-    const std::string tables[] = {"\"" + user + "_password\"", "\"" + user + "_payment\"",
-                                  "\"" + user + "_address\""};
-    for (auto _ : state) {
+    const std::vector<std::string> tables{"\"" + user + "_password\"", "\"" + user + "_payment\"",
+                                          "\"" + user + "_address\""};
+    return [user, tables](Stopwatch& watch) {
+        watch.start();
         {
             Raw db;
             benchmark::DoNotOptimize(db.rows("SELECT username FROM users_data"));
@@ -114,14 +113,13 @@ void raw_login_to_main(benchmark::State& state, int count)
         }
         window->show();
         const bool painted = paint(window);
+        watch.stop();
 
-        state.PauseTiming();
-        if (!painted)
-            state.SkipWithError("the bare window was not painted");
         delete window;
         settle();
-        state.ResumeTiming();
-    }
+        if (!painted)
+            throw std::runtime_error("the bare window was not painted");
+    };
 }
 
 } // namespace
@@ -130,9 +128,8 @@ void add_login_figures()
 {
     for (int count : account_counts)
         add_pair(
-            "login to main window, " + accounts(count), 1.3,
-            [count](benchmark::State& s) { login_to_main(s, count); },
-            [count](benchmark::State& s) { raw_login_to_main(s, count); });
+            "login to main window, " + accounts(count), 1.3, [count] { enter(folder_with_accounts(count)); },
+            login_to_main(count), raw_login_to_main(count));
 }
 
 } // namespace bench

@@ -35,100 +35,86 @@ storage::Account_Record record_of(const std::string& name)
 const std::vector<std::string> saved_values{"mail", "ada@example.org", "s3cret!", "first ref", "second ref"};
 
 // The operations as the screens run them, one connection each.
-void login_check(benchmark::State& state, int count)
+Operation login_check(const std::string& user)
 {
-    enter(folder_with_accounts(count));
-    const std::string user = account_name(count);
-    for (auto _ : state) {
+    return timed([user] {
         storage::Connection db;
         auto names = storage::user_name_list(db);
         auto record = storage::account_record(db, user);
         benchmark::DoNotOptimize(names);
         benchmark::DoNotOptimize(record);
-    }
+    });
 }
 
-void registration(benchmark::State& state, int count)
+Operation registration(const std::string&)
 {
-    enter(folder_with_accounts(count));
-    const storage::Account_Record record = record_of(new_user);
-    for (auto _ : state) {
+    return [record = record_of(new_user)](Stopwatch& watch) {
+        watch.start();
         {
             storage::Connection db;
             storage::register_account(db, record);
             db.commit();
         }
-        state.PauseTiming();
+        watch.stop();
         delete_account(new_user);
-        state.ResumeTiming();
-    }
+    };
 }
 
-void label_refresh(benchmark::State& state, int count)
+Operation label_refresh(const std::string& user)
 {
-    enter(folder_with_accounts(count));
-    const std::string user = account_name(count);
-    for (auto _ : state) {
+    return timed([user] {
         storage::Connection db;
         auto names = storage::feature_names(db, user, Group::password);
         benchmark::DoNotOptimize(names);
-    }
+    });
 }
 
-void slot_fetch(benchmark::State& state, int count)
+Operation slot_fetch(const std::string& user)
 {
-    enter(folder_with_accounts(count));
-    const std::string user = account_name(count);
-    for (auto _ : state) {
+    return timed([user] {
         storage::Connection db;
         auto row = storage::slot_row(db, user, Group::password, "data_7");
         benchmark::DoNotOptimize(row);
-    }
+    });
 }
 
-void slot_save(benchmark::State& state, int count)
+Operation slot_save(const std::string& user)
 {
-    enter(folder_with_accounts(count));
-    const std::string user = account_name(count);
-    for (auto _ : state) {
+    return timed([user] {
         storage::Connection db;
         storage::save_slot(db, user, Group::password, "data_7", saved_values);
         db.commit();
-    }
+    });
 }
 
-void account_deletion(benchmark::State& state, int count)
+Operation account_deletion(const std::string&)
 {
-    enter(folder_with_accounts(count));
-    for (auto _ : state) {
-        state.PauseTiming();
+    return [](Stopwatch& watch) {
         register_account(new_user);
-        state.ResumeTiming();
+        watch.start();
         storage::Connection db;
         auto stored = storage::stored_password(db, new_user);
         benchmark::DoNotOptimize(stored);
         storage::delete_account(db, new_user);
         db.commit();
-    }
+        watch.stop();
+    };
 }
 
 // The same statements, written out, on a bare connection.
-void raw_login_check(benchmark::State& state, int count)
+Operation raw_login_check(const std::string& user)
 {
-    enter(folder_with_accounts(count));
-    const std::string user = account_name(count);
-    for (auto _ : state) {
+    return timed([user] {
         Raw db;
         benchmark::DoNotOptimize(db.rows("SELECT username FROM users_data"));
         benchmark::DoNotOptimize(db.rows("SELECT * FROM users_data WHERE username = ?", {user}, true));
-    }
+    });
 }
 
-void raw_registration(benchmark::State& state, int count)
+Operation raw_registration(const std::string&)
 {
-    enter(folder_with_accounts(count));
-    const storage::Account_Record r = record_of(new_user);
-    for (auto _ : state) {
+    return [r = record_of(new_user)](Stopwatch& watch) {
+        watch.start();
         {
             Raw db;
             db.exec("BEGIN");
@@ -149,54 +135,45 @@ void raw_registration(benchmark::State& state, int count)
             db.exec("INSERT INTO \"bench_new_address\" SELECT * FROM copy_address");
             db.exec("COMMIT");
         }
-        state.PauseTiming();
+        watch.stop();
         delete_account(new_user);
-        state.ResumeTiming();
-    }
+    };
 }
 
-void raw_label_refresh(benchmark::State& state, int count)
+Operation raw_label_refresh(const std::string& user)
 {
-    enter(folder_with_accounts(count));
-    const std::string sql = "SELECT fe_name FROM \"" + account_name(count) + "_password\"";
-    for (auto _ : state) {
+    return timed([sql = "SELECT fe_name FROM \"" + user + "_password\""] {
         Raw db;
         benchmark::DoNotOptimize(db.rows(sql));
-    }
+    });
 }
 
-void raw_slot_fetch(benchmark::State& state, int count)
+Operation raw_slot_fetch(const std::string& user)
 {
-    enter(folder_with_accounts(count));
-    const std::string sql = "SELECT * FROM \"" + account_name(count) + "_password\" WHERE val_no = ?";
-    for (auto _ : state) {
+    return timed([sql = "SELECT * FROM \"" + user + "_password\" WHERE val_no = ?"] {
         Raw db;
         benchmark::DoNotOptimize(db.rows(sql, {"data_7"}, true));
-    }
+    });
 }
 
-void raw_slot_save(benchmark::State& state, int count)
+Operation raw_slot_save(const std::string& user)
 {
-    enter(folder_with_accounts(count));
-    const std::string sql = "UPDATE \"" + account_name(count) +
-                            "_password\" SET fe_name = ?1, username = ?2, password = ?3, ref_1 = ?4, "
-                            "ref_2 = ?5 WHERE val_no = ?6";
-    const auto& v = saved_values;
-    for (auto _ : state) {
+    return timed([sql = "UPDATE \"" + user +
+                        "_password\" SET fe_name = ?1, username = ?2, password = ?3, ref_1 = ?4, "
+                        "ref_2 = ?5 WHERE val_no = ?6"] {
+        const auto& v = saved_values;
         Raw db;
         db.exec("BEGIN");
         db.exec(sql, {v[0], v[1], v[2], v[3], v[4], "data_7"});
         db.exec("COMMIT");
-    }
+    });
 }
 
-void raw_account_deletion(benchmark::State& state, int count)
+Operation raw_account_deletion(const std::string&)
 {
-    enter(folder_with_accounts(count));
-    for (auto _ : state) {
-        state.PauseTiming();
+    return [](Stopwatch& watch) {
         register_account(new_user);
-        state.ResumeTiming();
+        watch.start();
         Raw db;
         benchmark::DoNotOptimize(
             db.rows("SELECT password FROM users_data WHERE username = ?", {new_user}, true));
@@ -206,19 +183,20 @@ void raw_account_deletion(benchmark::State& state, int count)
         db.exec("DROP TABLE \"bench_new_address\"");
         db.exec("DROP TABLE \"bench_new_payment\"");
         db.exec("COMMIT");
-    }
+        watch.stop();
+    };
 }
 
 } // namespace
 
 void add_storage_figures()
 {
-    using Operation = void (*)(benchmark::State&, int);
+    using Make = Operation (*)(const std::string& user);
     const struct
     {
         const char* name;
-        Operation program;
-        Operation floor;
+        Make program;
+        Make floor;
     } operations[] = {{"login check", login_check, raw_login_check},
                       {"registration", registration, raw_registration},
                       {"label refresh", label_refresh, raw_label_refresh},
@@ -229,8 +207,8 @@ void add_storage_figures()
         for (int count : account_counts)
             add_pair(
                 std::string(op.name) + ", " + accounts(count), 1.10,
-                [op, count](benchmark::State& s) { op.program(s, count); },
-                [op, count](benchmark::State& s) { op.floor(s, count); });
+                [count] { enter(folder_with_accounts(count)); }, op.program(account_name(count)),
+                op.floor(account_name(count)));
 }
 
 } // namespace bench

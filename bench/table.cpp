@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <iomanip>
 #include <iostream>
@@ -11,7 +12,8 @@ namespace bench {
 
 namespace {
 
-const std::string floor_suffix = " [floor]";
+const char* const program_counter = "program_s";
+const char* const floor_counter = "floor_s";
 
 std::deque<Figure>& figures()
 {
@@ -48,19 +50,60 @@ Figure& add_figure(const std::string& label, double target, Unit unit)
     return figures().emplace_back(Figure{label, target, unit});
 }
 
-void add_pair(const std::string& label, double target, Body program, Body floor)
+void Stopwatch::start()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    started_ = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void Stopwatch::stop()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    total_ += static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 - started_;
+}
+
+Operation timed(std::function<void()> body)
+{
+    return [body = std::move(body)](Stopwatch& watch) {
+        watch.start();
+        body();
+        watch.stop();
+    };
+}
+
+void add_pair(const std::string& label, double target, std::function<void()> setup, Operation program,
+              Operation floor, int runs)
 {
     add_figure(label, target);
-    for (auto [name, body] : {std::pair{label, program}, std::pair{label + floor_suffix, floor}}) {
-        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(name.c_str(), body)
-                                                ->Unit(benchmark::kMicrosecond)
-                                                ->Repetitions(pace().repetitions)
-                                                ->ReportAggregatesOnly(true);
-        if (pace().iterations > 0)
-            b->Iterations(pace().iterations);
-        else
-            b->MinTime(pace().min_time);
-    }
+    auto body = [setup, program, floor, runs](benchmark::State& state) {
+        setup();
+        Stopwatch program_watch;
+        Stopwatch floor_watch;
+        bool program_first = true;
+        for (auto _ : state) {
+            if (program_first) {
+                program(program_watch);
+                floor(floor_watch);
+            } else {
+                floor(floor_watch);
+                program(program_watch);
+            }
+            program_first = !program_first;
+        }
+        const double n = static_cast<double>(state.iterations()) * runs;
+        state.counters[program_counter] = program_watch.seconds() / n;
+        state.counters[floor_counter] = floor_watch.seconds() / n;
+    };
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(label.c_str(), body)
+                                            ->Unit(benchmark::kMicrosecond)
+                                            ->Repetitions(pace().repetitions)
+                                            ->ReportAggregatesOnly(true);
+    if (pace().iterations > 0)
+        b->Iterations(pace().iterations);
+    else
+        b->MinTime(pace().min_time);
 }
 
 void Collector::ReportRuns(const std::vector<Run>& runs)
@@ -72,18 +115,19 @@ void Collector::ReportRuns(const std::vector<Run>& runs)
         }
         if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
             continue;
-        std::string name = run.run_name.function_name;
-        // Processor time of the process: on a small machine shared with other
-        // work, a figure then does not take up the other work's time.
-        const double seconds = run.GetAdjustedCPUTime() * 1e-6;
-        std::cerr << "bench: " << std::left << std::setw(48) << name << amount(seconds, Unit::seconds)
-                  << std::endl;
-        const bool is_floor = name.size() > floor_suffix.size() && name.ends_with(floor_suffix);
-        if (is_floor)
-            name.resize(name.size() - floor_suffix.size());
+        const std::string& name = run.run_name.function_name;
+        auto program = run.counters.find(program_counter);
+        auto floor = run.counters.find(floor_counter);
+        if (program == run.counters.end() || floor == run.counters.end())
+            continue;
         for (Figure& f : figures())
-            if (f.label == name)
-                (is_floor ? f.floor : f.median) = seconds;
+            if (f.label == name) {
+                f.median = program->second.value;
+                f.floor = floor->second.value;
+            }
+        std::cerr << "bench: " << std::left << std::setw(44) << name << std::right << std::setw(10)
+                  << amount(program->second.value, Unit::seconds) << std::setw(12)
+                  << amount(floor->second.value, Unit::seconds) << std::endl;
     }
 }
 
@@ -111,6 +155,9 @@ void print_table(std::ostream& out)
     out << "|" << std::string(width + 2, '-') << "|" << std::string(12, '-') << ":|" << std::string(11, '-')
         << ":|" << std::string(7, '-') << ":|" << std::string(14, '-') << "|\n";
     for (const Figure& f : figures()) {
+        // Left out by a filter.
+        if (f.median < 0 && f.floor < 0)
+            continue;
         std::string ratio = "-";
         std::string target = f.target > 0 ? "<= " : "none";
         if (f.median > 0 && f.floor > 0) {

@@ -28,25 +28,48 @@ struct Figure
 
 Figure& add_figure(const std::string& label, double target, Unit unit = Unit::seconds);
 
-using Body = std::function<void(benchmark::State&)>;
+// Processor time of the calling thread between start() and stop(), summed:
+// a figure then takes up neither the time of other work on a small shared
+// machine nor what the audio thread mixes meanwhile.
+class Stopwatch
+{
+public:
+    void start();
+    void stop();
+    double seconds() const { return total_; }
 
-// How often each benchmark is repeated (the median goes into the table) and
-// how long each repetition runs at least, in seconds.
+private:
+    double total_ = 0;
+    double started_ = 0;
+};
+
+// One run of an operation; it times its own measured part with the stopwatch
+// and may do untimed work (set-up, clearing up) around it.
+using Operation = std::function<void(Stopwatch&)>;
+// An operation timed whole.
+Operation timed(std::function<void()> body);
+
+// How often each figure is repeated (the median goes into the table) and how
+// long each repetition runs at least, in seconds.
 struct Pace
 {
-    int repetitions = 7;
+    int repetitions = 15;
     double min_time = 0.2;
     // Fixed iterations a repetition, for profiling runs; 0: as long as min_time.
     int iterations = 0;
 };
 Pace& pace();
 
-// Registers "label" and "label [floor]" as Google benchmarks, with the
-// repetitions whose median goes into the table, and the row that pairs them.
-void add_pair(const std::string& label, double target, Body program, Body floor);
+// Registers one Google benchmark whose every iteration runs the program's
+// operation and the floor's, in alternating order, so that whatever disturbs
+// the machine falls on both alike; and the table row that pairs them. setup
+// runs before each repetition; runs is how many runs one operation makes
+// (the figure is per run).
+void add_pair(const std::string& label, double target, std::function<void()> setup, Operation program,
+              Operation floor, int runs = 1);
 
-// Collects the medians of the registered pairs into their rows and tells
-// progress on standard error.
+// Collects the medians of the pairs into their rows and tells progress on
+// standard error.
 class Collector : public benchmark::BenchmarkReporter
 {
 public:
