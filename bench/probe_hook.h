@@ -1,7 +1,7 @@
 #pragma once
 
 // Hooked into a program's application object: after its first window's first
-// paint, reports either the time (VAULTWELL_PROBE=startup) or, after a
+// paint, reports either the processor time so far (VAULTWELL_PROBE=startup) or, after a
 // session, the peak resident memory (VAULTWELL_PROBE=session), then ends the
 // process at once so that tearing down is not measured.
 #include <QCoreApplication>
@@ -12,17 +12,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <unistd.h>
 
 namespace probe {
 
-inline long long monotonic_ns()
+// Processor time of this thread so far, in nanoseconds, as the scheduler
+// counts it: exact, where the process times are sampled at clock ticks.
+inline long long thread_cpu_ns()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+    std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!stat)
+        return -1;
+    long long ns = -1;
+    if (std::fscanf(stat, "%lld", &ns) != 1)
+        ns = -1;
+    std::fclose(stat);
+    return ns;
 }
 
 // VmHWM: the most this process has had resident, in KiB.
@@ -69,7 +75,7 @@ protected:
                     if (mode && std::strcmp(mode, "session") == 0)
                         session([] { report("peak_kib", peak_resident_kib()); });
                     else
-                        report("painted_ns", monotonic_ns());
+                        report("cpu_ns", thread_cpu_ns());
                 },
                 Qt::QueuedConnection);
             deleteLater();

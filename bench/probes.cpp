@@ -11,7 +11,6 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,18 +22,18 @@ namespace bench {
 namespace {
 
 Figure* startup = nullptr;
+Figure* startup_linked = nullptr;
 Figure* memory = nullptr;
+Figure* memory_linked = nullptr;
 
 std::string beside_me(const std::string& name)
 {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// Starts the probe in folder and returns the number it reports under what,
-// and the processor time the probe used up to then (it ends at once after
-// its report).
+// Starts the probe in folder and returns the number it reports under what.
 long long run_probe(const std::string& program, const char* mode, const std::string& folder,
-                    const std::string& what, double* cpu_seconds)
+                    const std::string& what)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -75,10 +74,7 @@ long long run_probe(const std::string& program, const char* mode, const std::str
         text.append(buffer, static_cast<std::size_t>(got));
     close(out[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    *cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    waitpid(pid, &status, 0);
     // The last line holds the report; the program may have written before it.
     const std::size_t at = text.rfind(what + " ");
     if (at == std::string::npos) {
@@ -94,44 +90,49 @@ long long run_probe(const std::string& program, const char* mode, const std::str
 void add_startup_figure()
 {
     startup = &add_figure("start-up to the login window's first paint", 1.3);
+    startup_linked = &add_figure("  for reference: bare program, same libraries", 0);
 }
 
 void add_memory_figure()
 {
     memory = &add_figure("memory: peak resident, whole session", 1.6, Unit::bytes);
+    memory_linked = &add_figure("  for reference: bare program, same libraries", 0, Unit::bytes);
 }
 
 void run_probes(int runs)
 {
-    const std::string program = beside_me("probe_program");
-    const std::string bare = beside_me("probe_bare");
+    // The program, the bare program, and the bare program with the program's libraries.
+    const std::string probes[3] = {beside_me("probe_program"), beside_me("probe_bare"),
+                                   beside_me("probe_bare_linked")};
     if (startup) {
         const std::string& folder = folder_with_accounts(1);
-        std::vector<double> times[2];
-        // Two rounds first, unmeasured, so both start with warm caches.
+        std::vector<double> times[3];
+        // Two rounds first, unmeasured, so that all start with warm caches.
         for (int round = -2; round < runs; ++round)
-            for (int which = 0; which < 2; ++which) {
-                double cpu = 0;
-                run_probe(which ? bare : program, "startup", folder, "painted_ns", &cpu);
+            for (int which = 0; which < 3; ++which) {
+                const long long ns = run_probe(probes[which], "startup", folder, "cpu_ns");
                 if (round >= 0)
-                    times[which].push_back(cpu);
+                    times[which].push_back(static_cast<double>(ns) * 1e-9);
             }
         startup->median = median(times[0]);
         startup->floor = median(times[1]);
+        startup_linked->median = median(times[2]);
+        startup_linked->floor = startup->floor;
         std::fprintf(stderr, "bench: start-up measured %d times each\n", runs);
     }
     if (memory) {
-        std::vector<double> peaks[2];
+        std::vector<double> peaks[3];
         for (int round = 0; round < std::max(3, runs / 3); ++round)
-            for (int which = 0; which < 2; ++which) {
+            for (int which = 0; which < 3; ++which) {
                 // Each session signs up afresh.
                 const std::string folder = fresh_folder("session");
-                double cpu = 0;
-                const long long kib = run_probe(which ? bare : program, "session", folder, "peak_kib", &cpu);
+                const long long kib = run_probe(probes[which], "session", folder, "peak_kib");
                 peaks[which].push_back(static_cast<double>(kib) * 1024.0);
             }
         memory->median = median(peaks[0]);
         memory->floor = median(peaks[1]);
+        memory_linked->median = median(peaks[2]);
+        memory_linked->floor = memory->floor;
         std::fprintf(stderr, "bench: memory measured %zu times each\n", peaks[0].size());
     }
 }

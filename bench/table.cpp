@@ -152,7 +152,7 @@ void print_table(std::ostream& out)
             << std::left << std::setw(12) << e << " |\n";
     };
     line("figure", "median", "floor", "ratio", "target");
-    out << "|" << std::string(width + 2, '-') << "|" << std::string(12, '-') << ":|" << std::string(11, '-')
+    out << "|" << std::string(width + 2, '-') << "|" << std::string(11, '-') << ":|" << std::string(11, '-')
         << ":|" << std::string(7, '-') << ":|" << std::string(14, '-') << "|\n";
     for (const Figure& f : figures()) {
         // Left out by a filter.
