@@ -299,7 +299,11 @@ QPushButton* copy_button(QWidget* window, QPoint at, std::function<void()> handl
 
 void set_text_colour(QPushButton* b, QColor colour)
 {
-    paint(b, {colours_of(b).background, colour});
+    // A new style sheet costs a re-polish of the button; a label refresh
+    // mostly finds the colour a button already has.
+    const Colours now = colours_of(b);
+    if (now.text != colour)
+        paint(b, {now.background, colour});
 }
 
 Colours colours_of(const QPushButton* b)

@@ -4,15 +4,18 @@
 #include "storage/slots.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace storage {
 
 std::vector<std::string> user_name_list(Connection& db)
 {
     std::vector<std::string> names;
+    // Seen names by hash: a linear search per row grows with the square of the accounts.
+    std::unordered_set<std::string> seen;
     for (const Row& row : db.query("SELECT username FROM users_data")) {
         std::string name = row.text(0);
-        if (std::ranges::find(names, name) == names.end())
+        if (seen.insert(name).second)
             names.push_back(std::move(name));
     }
     return names;

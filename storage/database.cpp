@@ -135,10 +135,16 @@ void create_private_file(const std::string& path)
 
 Connection::Connection(const std::string& path)
 {
-    // The engine would create a missing file readable by everyone; it holds secrets.
-    create_private_file(path);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // The file is nearly always there, so it is opened first and made only when
+    // that fails: the engine would create a missing file readable by everyone,
+    // and it holds secrets. Trying to make it on every opening costs a system call.
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        create_private_file(path);
+    }
+    if (!db_ && sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+                    SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;

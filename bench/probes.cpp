@@ -1,0 +1,140 @@
+// Figures 1 and 4: whole processes, the program's own entry against the bare
+// Qt program, started one after the other in the same folder.
+#include "bench/fixtures.h"
+#include "bench/suites.h"
+#include "bench/table.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace bench {
+
+namespace {
+
+Figure* startup = nullptr;
+Figure* startup_linked = nullptr;
+Figure* memory = nullptr;
+Figure* memory_linked = nullptr;
+
+std::string beside_me(const std::string& name)
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+// Starts the probe in folder and returns the number it reports under what.
+long long run_probe(const std::string& program, const char* mode, const std::string& folder,
+                    const std::string& what)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // The toolkit's chatter is kept, and shown when the probe fails.
+    const std::string chatter = scratch() + "/probe-stderr.txt";
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, chatter.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+
+    std::vector<std::string> env_text{std::string("VAULTWELL_PROBE=") + mode};
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 16) != "VAULTWELL_PROBE=")
+            env_text.emplace_back(*e);
+    std::vector<char*> env;
+    for (std::string& e : env_text)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+        close(out[0]);
+        throw std::runtime_error("cannot start " + program);
+    }
+    std::string text;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    // The last line holds the report; the program may have written before it.
+    const std::size_t at = text.rfind(what + " ");
+    if (at == std::string::npos) {
+        std::ifstream log(chatter);
+        const std::string errors((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        throw std::runtime_error(program + " (" + mode + ") reported no " + what + ": " + text + errors);
+    }
+    return std::stoll(text.substr(at + what.size() + 1));
+}
+
+} // namespace
+
+void add_startup_figure()
+{
+    startup = &add_figure("start-up to the login window's first paint", 1.3);
+    startup_linked = &add_figure("  for reference: bare program, same libraries", 0);
+}
+
+void add_memory_figure()
+{
+    memory = &add_figure("memory: peak resident, whole session", 1.6, Unit::bytes);
+    memory_linked = &add_figure("  for reference: bare program, same libraries", 0, Unit::bytes);
+}
+
+void run_probes(int runs)
+{
+    // The program, the bare program, and the bare program with the program's libraries.
+    const std::string probes[3] = {beside_me("probe_program"), beside_me("probe_bare"),
+                                   beside_me("probe_bare_linked")};
+    if (startup) {
+        const std::string& folder = folder_with_accounts(1);
+        std::vector<double> times[3];
+        // Two rounds first, unmeasured, so that all start with warm caches.
+        for (int round = -2; round < runs; ++round)
+            for (int which = 0; which < 3; ++which) {
+                const long long ns = run_probe(probes[which], "startup", folder, "cpu_ns");
+                if (round >= 0)
+                    times[which].push_back(static_cast<double>(ns) * 1e-9);
+            }
+        startup->median = median(times[0]);
+        startup->floor = median(times[1]);
+        startup_linked->median = median(times[2]);
+        startup_linked->floor = startup->floor;
+        std::fprintf(stderr, "bench: start-up measured %d times each\n", runs);
+    }
+    if (memory) {
+        std::vector<double> peaks[3];
+        for (int round = 0; round < std::max(3, runs / 3); ++round)
+            for (int which = 0; which < 3; ++which) {
+                // Each session signs up afresh.
+                const std::string folder = fresh_folder("session");
+                const long long kib = run_probe(probes[which], "session", folder, "peak_kib");
+                peaks[which].push_back(static_cast<double>(kib) * 1024.0);
+            }
+        memory->median = median(peaks[0]);
+        memory->floor = median(peaks[1]);
+        memory_linked->median = median(peaks[2]);
+        memory_linked->floor = memory->floor;
+        std::fprintf(stderr, "bench: memory measured %zu times each\n", peaks[0].size());
+    }
+}
+
+} // namespace bench
