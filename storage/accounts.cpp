@@ -3,7 +3,6 @@
 #include "storage/digest.h"
 #include "storage/slots.h"
 
-#include <algorithm>
 #include <unordered_set>
 
 namespace storage {
