@@ -8,8 +8,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QWidget>
 #include <stdexcept>
 
@@ -20,7 +24,12 @@ namespace {
 const QString resource_folder = QStringLiteral("resources/");
 constexpr int button_border = 2;
 constexpr int button_padding = 4;
-constexpr int entry_padding = 4;
+// Entry fields: a one-pixel border and one pixel of padding on either side of the text.
+constexpr int entry_frame = 1;
+constexpr int entry_padding = 1;
+// Characters wide plus this on either side; kept from the first layout of the windows.
+constexpr int entry_margin = 4;
+const QColor entry_border{0x80, 0x80, 0x80};
 
 QPixmap image(const QString& name)
 {
@@ -30,36 +39,162 @@ QPixmap image(const QString& name)
     return pixmap;
 }
 
-QString border(Relief relief)
-{
-    switch (relief) {
-    case Relief::flat:
-        return QStringLiteral("border: none;");
-    case Relief::groove:
-        return QStringLiteral("border: %1px groove #a0a0a0;").arg(button_border);
-    case Relief::raised:
-        break;
-    }
-    return QStringLiteral("border: %1px outset #d8d8d8;").arg(button_border);
-}
-
-QString button_sheet(Colours colours, Relief relief)
-{
-    return QStringLiteral("QPushButton { background-color: %1; color: %2; %3 padding: 0px %4px; }"
-                          "QPushButton:pressed { border-style: inset; }")
-        .arg(colours.background.name(), colours.text.name(), border(relief))
-        .arg(button_padding);
-}
-
-const char* const background_property = "look_background";
-const char* const text_property = "look_text";
 const char* const relief_property = "look_relief";
+const char* const padding_property = "look_padding";
+const char* const entry_property = "look_entry";
+const QColor raised_border{0xd8, 0xd8, 0xd8};
+const QColor groove_border{0xa0, 0xa0, 0xa0};
+
+int border_width(Relief relief)
+{
+    return relief == Relief::flat ? 0 : button_border;
+}
+
+// The relief of a button made here, or nothing for any other widget.
+std::optional<Relief> relief_of(const QWidget* widget)
+{
+    if (!widget)
+        return std::nullopt;
+    const QVariant relief = widget->property(relief_property);
+    if (!relief.isValid())
+        return std::nullopt;
+    return static_cast<Relief>(relief.toInt());
+}
+
+bool is_entry(const QWidget* widget)
+{
+    return widget && widget->property(entry_property).isValid();
+}
+
+// One edge band of a border, from the outer edge inwards: light over the top
+// and left sides, dark under the bottom and right ones.
+void shade_band(QPainter* p, QRect r, int width, QColor top_left, QColor bottom_right)
+{
+    for (int i = 0; i < width; ++i) {
+        const QRect band = r.adjusted(i, i, -i, -i);
+        p->fillRect(band.left(), band.top(), band.width() - 1, 1, top_left);
+        p->fillRect(band.left(), band.top(), 1, band.height() - 1, top_left);
+        p->fillRect(band.left() + 1, band.bottom(), band.width() - 1, 1, bottom_right);
+        p->fillRect(band.right(), band.top() + 1, 1, band.height() - 1, bottom_right);
+    }
+}
+
+// Draws the buttons and entry fields of the windows in their own look; every
+// other widget (message boxes, the length selector, the options) keeps Fusion.
+class Look_Style : public QProxyStyle
+{
+public:
+    Look_Style() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const std::optional<Relief> relief = relief_of(widget);
+        if (element != CE_PushButtonBevel || !relief) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        const QRect r = option->rect;
+        painter->fillRect(r, option->palette.color(QPalette::Button));
+        const bool pressed = (option->state & State_Sunken) != 0;
+        switch (*relief) {
+        case Relief::flat:
+            break;
+        case Relief::raised: {
+            const QColor light = raised_border.lighter(150);
+            if (pressed)
+                shade_band(painter, r, button_border, raised_border, light);
+            else
+                shade_band(painter, r, button_border, light, raised_border);
+            break;
+        }
+        case Relief::groove: {
+            const QColor light = groove_border.lighter(150);
+            if (pressed) {
+                shade_band(painter, r, button_border, groove_border, light);
+            } else {
+                shade_band(painter, r, button_border / 2, groove_border, light);
+                shade_band(painter, r.adjusted(1, 1, -1, -1), button_border / 2, light, groove_border);
+            }
+            break;
+        }
+        }
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if ((element == PE_PanelLineEdit || element == PE_FrameLineEdit) && is_entry(widget)) {
+            if (element == PE_PanelLineEdit)
+                painter->fillRect(option->rect, option->palette.color(QPalette::Base));
+            painter->setPen(entry_border);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_PushButton)
+            if (const std::optional<Relief> relief = relief_of(widget)) {
+                const int border = border_width(*relief);
+                const int padding = widget->property(padding_property).toInt();
+                return {size.width() + 2 * (border + padding), size.height() + 2 * border};
+            }
+        if (type == CT_LineEdit && is_entry(widget))
+            return {size.width() + 2 * (entry_frame + entry_padding), size.height() + 2 * entry_frame};
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (element == SE_PushButtonContents || element == SE_PushButtonFocusRect)
+            if (const std::optional<Relief> relief = relief_of(widget)) {
+                const int border = border_width(*relief);
+                const int padding = widget->property(padding_property).toInt();
+                return option->rect.adjusted(border + padding, border, -border - padding, -border);
+            }
+        if (element == SE_LineEditContents && is_entry(widget))
+            return option->rect.adjusted(entry_frame + entry_padding, entry_frame,
+                                         -entry_frame - entry_padding, -entry_frame);
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_DefaultFrameWidth && is_entry(widget))
+            return entry_frame;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        // Read when a field is made, before it is known as one of the look's fields.
+        if (hint == SH_LineEdit_PasswordCharacter && qobject_cast<const QLineEdit*>(widget))
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 void paint(QPushButton* b, Colours colours)
 {
-    b->setProperty(background_property, colours.background);
-    b->setProperty(text_property, colours.text);
-    b->setStyleSheet(button_sheet(colours, static_cast<Relief>(b->property(relief_property).toInt())));
+    QPalette palette = b->palette();
+    palette.setColor(QPalette::Button, colours.background);
+    palette.setColor(QPalette::ButtonText, colours.text);
+    b->setPalette(palette);
+}
+
+void colour(QWidget* w, QColor text, QColor background)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, background);
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
 }
 
 // Changes a button's colours, or underlines its text, while the pointer is over it.
@@ -98,11 +233,6 @@ private:
     bool colours_;
 };
 
-QString label_sheet(QColor text, QColor background)
-{
-    return QStringLiteral("QLabel { color: %1; background-color: %2; }").arg(text.name(), background.name());
-}
-
 void connect_action(QPushButton* button, const char* action, std::function<void()> handler)
 {
     QObject::connect(button, &QPushButton::clicked, button,
@@ -114,11 +244,13 @@ QLineEdit* make_entry(QWidget* window, QPoint at, int chars, Font f)
     auto* entry = new QLineEdit(window);
     QFont qf = font(f);
     entry->setFont(qf);
-    entry->setStyleSheet(QStringLiteral("QLineEdit { background-color: %1; color: black; border: 1px solid "
-                                        "#808080; padding: 0px 1px; lineedit-password-character: 42; }")
-                             .arg(entry_background.name()));
+    entry->setProperty(entry_property, true);
+    QPalette palette = entry->palette();
+    palette.setColor(QPalette::Base, entry_background);
+    palette.setColor(QPalette::Text, black);
+    entry->setPalette(palette);
     entry->move(at);
-    entry->resize(chars * char_width(qf) + 2 * entry_padding, entry->sizeHint().height());
+    entry->resize(chars * char_width(qf) + 2 * entry_margin, entry->sizeHint().height());
     return entry;
 }
 
@@ -126,7 +258,7 @@ QLineEdit* make_entry(QWidget* window, QPoint at, int chars, Font f)
 
 void install(QApplication& app)
 {
-    app.setStyle(QStringLiteral("Fusion"));
+    app.setStyle(new Look_Style);
     // Metric-compatible or look-alike families installed by scripts/install-deps.
     QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("timesnewroman"), QStringLiteral("Liberation Serif"));
@@ -174,7 +306,7 @@ QLabel* label(QWidget* window, const QString& text, QPoint at, Font f, QColor te
 {
     auto* l = new QLabel(text, window);
     l->setFont(font(f));
-    l->setStyleSheet(label_sheet(text_colour, background));
+    colour(l, text_colour, background);
     l->move(at);
     l->adjustSize();
     return l;
@@ -184,7 +316,7 @@ QLabel* image_label(QWidget* window, const QString& name, QPoint at)
 {
     auto* l = new QLabel(window);
     l->setPixmap(image(name));
-    l->setStyleSheet(label_sheet(white, black));
+    colour(l, white, black);
     l->move(at);
     l->adjustSize();
     return l;
@@ -227,6 +359,7 @@ QPushButton* button(QWidget* window, const QString& text, QPoint at, const Butto
     QFont qf = font(style.font);
     b->setFont(qf);
     b->setProperty(relief_property, static_cast<int>(style.relief));
+    b->setProperty(padding_property, button_padding);
     paint(b, style.colours);
     b->move(at);
     b->adjustSize();
@@ -245,11 +378,11 @@ QPushButton* image_button(QWidget* window, const QString& name, QPoint at, Relie
     auto* b = new QPushButton(window);
     b->setIcon(QIcon(pixmap));
     b->setIconSize(pixmap.size());
-    QString sheet = QStringLiteral("QPushButton { %1 padding: 0px; ").arg(border(relief));
-    if (background)
-        sheet += QStringLiteral("background-color: %1; ").arg(background->name());
-    b->setStyleSheet(sheet + QStringLiteral("}"));
-    int frame_width = relief == Relief::flat ? 0 : 2 * button_border;
+    b->setProperty(relief_property, static_cast<int>(relief));
+    b->setProperty(padding_property, 0);
+    // Without a background of its own the window shows through around the image.
+    paint(b, {background.value_or(Qt::transparent), b->palette().color(QPalette::ButtonText)});
+    const int frame_width = 2 * border_width(relief);
     b->setFixedSize(pixmap.width() + frame_width, pixmap.height() + frame_width);
     b->move(at);
     connect_action(b, action, std::move(handler));
@@ -299,8 +432,6 @@ QPushButton* copy_button(QWidget* window, QPoint at, std::function<void()> handl
 
 void set_text_colour(QPushButton* b, QColor colour)
 {
-    // A new style sheet costs a re-polish of the button; a label refresh
-    // mostly finds the colour a button already has.
     const Colours now = colours_of(b);
     if (now.text != colour)
         paint(b, {now.background, colour});
@@ -308,7 +439,7 @@ void set_text_colour(QPushButton* b, QColor colour)
 
 Colours colours_of(const QPushButton* b)
 {
-    return {b->property(background_property).value<QColor>(), b->property(text_property).value<QColor>()};
+    return {b->palette().color(QPalette::Button), b->palette().color(QPalette::ButtonText)};
 }
 
 } // namespace look

@@ -26,7 +26,10 @@ QPlainTextEdit* question_box(QWidget* window, const QString& question, QPoint at
     auto* box = new QPlainTextEdit(window);
     box->setFont(look::font({"georgia", 10}));
     box->setFrameShape(QFrame::NoFrame);
-    box->setStyleSheet("QPlainTextEdit { background-color: white; color: black; }");
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, look::white);
+    palette.setColor(QPalette::Text, look::black);
+    box->setPalette(palette);
     box->document()->setDocumentMargin(margin);
     box->setWordWrapMode(QTextOption::WrapAnywhere);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -177,7 +177,7 @@ private slots:
                  {QPoint(box->width() / 2, box->height() - 3), QPoint(box->width() - 3, box->height() / 2),
                   QPoint(box->width() - 3, box->height() - 3)})
                 QCOMPARE(pixel(box, at), look::black);
-        QVERIFY(about->email->styleSheet().contains(look::light_green.name()));
+        QCOMPARE(about->email->palette().color(QPalette::WindowText), look::light_green);
         QCOMPARE(pixel(about->email, {0, 0}), look::black);
     }
 
@@ -212,7 +212,9 @@ private slots:
         QPushButton* b = button == "view_blog" ? about->view_blog : about->exit_button;
         QCOMPARE(look::colours_of(b).background, look::light_blue);
         QCOMPARE(look::colours_of(b).text, look::black);
-        QVERIFY(b->styleSheet().contains("groove"));
+        // A groove: dark then light over the top edge.
+        QCOMPARE(pixel(b, {b->width() / 2, 0}), QColor(0xa0, 0xa0, 0xa0));
+        QCOMPARE(pixel(b, {b->width() / 2, 1}), QColor(0xf0, 0xf0, 0xf0));
         hover(b, true);
         QCOMPARE(look::colours_of(b).background, look::pink);
         QCOMPARE(look::colours_of(b).text, look::black);

@@ -172,6 +172,64 @@ private slots:
         }
     }
 
+    void buttons_show_their_relief_data()
+    {
+        QTest::addColumn<int>("relief");
+        QTest::addColumn<QStringList>("edges"); // top outer, top inner, bottom inner, bottom outer
+        QTest::addColumn<QStringList>("pressed");
+        QTest::addRow("flat") << int(look::Relief::flat)
+                              << QStringList{"#ffc0cb", "#ffc0cb", "#ffc0cb", "#ffc0cb"}
+                              << QStringList{"#ffc0cb", "#ffc0cb", "#ffc0cb", "#ffc0cb"};
+        QTest::addRow("groove") << int(look::Relief::groove)
+                                << QStringList{"#a0a0a0", "#f0f0f0", "#a0a0a0", "#f0f0f0"}
+                                << QStringList{"#a0a0a0", "#a0a0a0", "#f0f0f0", "#f0f0f0"};
+        QTest::addRow("raised") << int(look::Relief::raised)
+                                << QStringList{"#ffffff", "#ffffff", "#d8d8d8", "#d8d8d8"}
+                                << QStringList{"#d8d8d8", "#d8d8d8", "#ffffff", "#ffffff"};
+    }
+    void buttons_show_their_relief()
+    {
+        QFETCH(int, relief);
+        QFETCH(QStringList, edges);
+        QFETCH(QStringList, pressed);
+        Work_Folder folder;
+        QWidget* window = windows::primary("Relief", {300, 100});
+        QPushButton* b = look::button(
+            window, "Press", {10, 10},
+            {{"arial", 12}, {look::pink, look::black}, {}, look::Relief(relief), 10}, "press", [] {});
+        windows::show(window);
+        const int border = relief == int(look::Relief::flat) ? 0 : 2;
+        auto edge_colours = [b] {
+            const int x = b->width() / 2;
+            const int h = b->height();
+            return QStringList{pixel(b, {x, 0}).name(), pixel(b, {x, 1}).name(), pixel(b, {x, h - 2}).name(),
+                               pixel(b, {x, h - 1}).name()};
+        };
+        QCOMPARE(edge_colours(), edges);
+        QCOMPARE(pixel(b, {border + 1, b->height() / 2}), look::pink);
+        QVERIFY(shows_colour(b, look::black));
+        b->setDown(true);
+        QCOMPARE(edge_colours(), pressed);
+        b->setDown(false);
+        QCOMPARE(edge_colours(), edges);
+    }
+
+    void entry_fields_are_grey_with_a_thin_border_and_mask_with_stars()
+    {
+        Work_Folder folder;
+        auto* login = windows::open<Login_Window>();
+        for (QLineEdit* entry : {login->username_entry, login->password_entry}) {
+            const int x = entry->width() - 3;
+            QCOMPARE(pixel(entry, {x, 0}), QColor(0x80, 0x80, 0x80));
+            QCOMPARE(pixel(entry, {x, entry->height() - 1}), QColor(0x80, 0x80, 0x80));
+            QCOMPARE(pixel(entry, {x, entry->height() / 2}), look::entry_background);
+        }
+        QTest::keyClicks(login->password_entry, "secret");
+        QCOMPARE(login->password_entry->displayText(), QString("******"));
+        QVERIFY(shows_colour(login->password_entry, look::black));
+        QCOMPARE(login->username_entry->height(), login->password_entry->height());
+    }
+
     void links_underline_under_the_pointer()
     {
         Work_Folder folder;
