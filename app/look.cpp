@@ -16,6 +16,8 @@
 #include <QStyleOption>
 #include <QWidget>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace look {
 
@@ -39,9 +41,6 @@ QPixmap image(const QString& name)
     return pixmap;
 }
 
-const char* const relief_property = "look_relief";
-const char* const padding_property = "look_padding";
-const char* const entry_property = "look_entry";
 const QColor raised_border{0xd8, 0xd8, 0xd8};
 const QColor groove_border{0xa0, 0xa0, 0xa0};
 
@@ -50,20 +49,75 @@ int border_width(Relief relief)
     return relief == Relief::flat ? 0 : button_border;
 }
 
-// The relief of a button made here, or nothing for any other widget.
-std::optional<Relief> relief_of(const QWidget* widget)
+// A button of the look: the style paints its relief and colours, and it
+// changes them itself while the pointer is over it.
+class Button : public QPushButton
 {
-    if (!widget)
-        return std::nullopt;
-    const QVariant relief = widget->property(relief_property);
-    if (!relief.isValid())
-        return std::nullopt;
-    return static_cast<Relief>(relief.toInt());
+public:
+    Button(const QString& text, QWidget* parent, Relief relief, int padding, Colours colours)
+        : QPushButton(text, parent), relief(relief), padding(padding), colours(colours), normal_(colours)
+    {}
+
+    void hover_with(Hover_Colours over) { over_ = over; }
+    void underline_on_hover() { underline_ = true; }
+    void set_colours(Colours now)
+    {
+        colours = now;
+        update();
+    }
+
+    const Relief relief;
+    const int padding;
+    Colours colours;
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        pointer(true);
+        QPushButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        pointer(false);
+        QPushButton::leaveEvent(event);
+    }
+
+private:
+    void pointer(bool inside)
+    {
+        if (over_) {
+            if (inside)
+                set_colours({over_->background, over_->text.value_or(colours.text)});
+            else
+                set_colours({normal_.background, over_->text ? normal_.text : colours.text});
+        }
+        if (underline_) {
+            QFont f = font();
+            f.setUnderline(inside);
+            setFont(f);
+        }
+    }
+
+    const Colours normal_;
+    std::optional<Hover_Colours> over_;
+    bool underline_ = false;
+};
+
+// An entry field of the look: grey, with a thin border.
+class Entry : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+};
+
+const Button* look_button(const QWidget* widget)
+{
+    return dynamic_cast<const Button*>(widget);
 }
 
 bool is_entry(const QWidget* widget)
 {
-    return widget && widget->property(entry_property).isValid();
+    return dynamic_cast<const Entry*>(widget) != nullptr;
 }
 
 // One edge band of a border, from the outer edge inwards: light over the top
@@ -89,15 +143,21 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
-        const std::optional<Relief> relief = relief_of(widget);
-        if (element != CE_PushButtonBevel || !relief) {
+        const Button* button = look_button(widget);
+        if (button && element == CE_PushButtonLabel) {
+            QStyleOptionButton label = *qstyleoption_cast<const QStyleOptionButton*>(option);
+            label.palette.setColor(QPalette::ButtonText, button->colours.text);
+            QProxyStyle::drawControl(element, &label, painter, widget);
+            return;
+        }
+        if (!button || element != CE_PushButtonBevel) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
         const QRect r = option->rect;
-        painter->fillRect(r, option->palette.color(QPalette::Button));
+        painter->fillRect(r, button->colours.background);
         const bool pressed = (option->state & State_Sunken) != 0;
-        switch (*relief) {
+        switch (button->relief) {
         case Relief::flat:
             break;
         case Relief::raised: {
@@ -139,10 +199,9 @@ public:
                            const QWidget* widget) const override
     {
         if (type == CT_PushButton)
-            if (const std::optional<Relief> relief = relief_of(widget)) {
-                const int border = border_width(*relief);
-                const int padding = widget->property(padding_property).toInt();
-                return {size.width() + 2 * (border + padding), size.height() + 2 * border};
+            if (const Button* button = look_button(widget)) {
+                const int border = border_width(button->relief);
+                return {size.width() + 2 * (border + button->padding), size.height() + 2 * border};
             }
         if (type == CT_LineEdit && is_entry(widget))
             return {size.width() + 2 * (entry_frame + entry_padding), size.height() + 2 * entry_frame};
@@ -152,10 +211,10 @@ public:
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override
     {
         if (element == SE_PushButtonContents || element == SE_PushButtonFocusRect)
-            if (const std::optional<Relief> relief = relief_of(widget)) {
-                const int border = border_width(*relief);
-                const int padding = widget->property(padding_property).toInt();
-                return option->rect.adjusted(border + padding, border, -border - padding, -border);
+            if (const Button* button = look_button(widget)) {
+                const int border = border_width(button->relief);
+                return option->rect.adjusted(border + button->padding, border, -border - button->padding,
+                                             -border);
             }
         if (element == SE_LineEditContents && is_entry(widget))
             return option->rect.adjusted(entry_frame + entry_padding, entry_frame,
@@ -180,14 +239,6 @@ public:
     }
 };
 
-void paint(QPushButton* b, Colours colours)
-{
-    QPalette palette = b->palette();
-    palette.setColor(QPalette::Button, colours.background);
-    palette.setColor(QPalette::ButtonText, colours.text);
-    b->setPalette(palette);
-}
-
 void colour(QWidget* w, QColor text, QColor background)
 {
     QPalette palette = w->palette();
@@ -197,41 +248,27 @@ void colour(QWidget* w, QColor text, QColor background)
     w->setAutoFillBackground(true);
 }
 
-// Changes a button's colours, or underlines its text, while the pointer is over it.
-class Hover : public QObject
+// A button's natural size depends only on its font, relief and text; laying
+// out the text is most of the cost of a button, and the main window makes
+// dozens with one font and one text. Only the texts a window is built with
+// come here, never what a user stored.
+QSize size_hint(const QPushButton* b, const Button_Style& style)
 {
-public:
-    Hover(QPushButton* button, Colours normal, Hover_Colours over)
-        : QObject(button), normal_(normal), over_(over), colours_(true)
-    {}
-    explicit Hover(QPushButton* button) : QObject(button), colours_(false) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    struct Known
     {
-        if (event->type() != QEvent::Enter && event->type() != QEvent::Leave)
-            return false;
-        auto* button = static_cast<QPushButton*>(watched);
-        bool inside = event->type() == QEvent::Enter;
-        if (colours_) {
-            Colours now = colours_of(button);
-            if (inside)
-                paint(button, {over_.background, over_.text.value_or(now.text)});
-            else
-                paint(button, {normal_.background, over_.text ? normal_.text : now.text});
-        } else {
-            QFont f = button->font();
-            f.setUnderline(inside);
-            button->setFont(f);
-        }
-        return false;
-    }
-
-private:
-    Colours normal_{};
-    Hover_Colours over_{};
-    bool colours_;
-};
+        Font font;
+        Relief relief;
+        QString text;
+        QSize size;
+    };
+    static std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.font.points == style.font.points && k.font.styles == style.font.styles &&
+            k.relief == style.relief && k.font.family == style.font.family && k.text == b->text())
+            return k.size;
+    known.push_back({style.font, style.relief, b->text(), b->sizeHint()});
+    return known.back().size;
+}
 
 void connect_action(QPushButton* button, const char* action, std::function<void()> handler)
 {
@@ -241,10 +278,9 @@ void connect_action(QPushButton* button, const char* action, std::function<void(
 
 QLineEdit* make_entry(QWidget* window, QPoint at, int chars, Font f)
 {
-    auto* entry = new QLineEdit(window);
+    auto* entry = new Entry(window);
     QFont qf = font(f);
     entry->setFont(qf);
-    entry->setProperty(entry_property, true);
     QPalette palette = entry->palette();
     palette.setColor(QPalette::Base, entry_background);
     palette.setColor(QPalette::Text, black);
@@ -271,9 +307,18 @@ void install(QApplication& app)
 
 QFont font(const Font& f)
 {
+    // Qt drops a font's glyph engine once no widget uses it, and every
+    // window is built afresh; holding one font of each kind the windows use
+    // keeps their engines loaded from one window to the next.
+    static std::vector<std::pair<Font, QFont>> fonts;
+    for (const auto& [known, qf] : fonts)
+        if (known.points == f.points && known.styles == f.styles && known.family == f.family)
+            return qf;
     QFont qf(f.family, f.points);
     qf.setBold((f.styles & bold) != 0);
     qf.setUnderline((f.styles & underline) != 0);
+    QFontMetrics(qf).height();
+    fonts.emplace_back(f, qf);
     return qf;
 }
 
@@ -355,18 +400,15 @@ QLineEdit* masked_field(QWidget* window, QPoint at, int chars, Font f)
 QPushButton* button(QWidget* window, const QString& text, QPoint at, const Button_Style& style,
                     const char* action, std::function<void()> handler)
 {
-    auto* b = new QPushButton(text, window);
-    QFont qf = font(style.font);
+    auto* b = new Button(text, window, style.relief, button_padding, style.colours);
+    const QFont qf = font(style.font);
     b->setFont(qf);
-    b->setProperty(relief_property, static_cast<int>(style.relief));
-    b->setProperty(padding_property, button_padding);
-    paint(b, style.colours);
     b->move(at);
-    b->adjustSize();
+    b->resize(size_hint(b, style));
     if (style.chars > 0)
         b->resize(style.chars * char_width(qf) + 2 * (button_border + button_padding), b->height());
     if (style.hover)
-        b->installEventFilter(new Hover(b, style.colours, *style.hover));
+        b->hover_with(*style.hover);
     connect_action(b, action, std::move(handler));
     return b;
 }
@@ -375,13 +417,10 @@ QPushButton* image_button(QWidget* window, const QString& name, QPoint at, Relie
                           std::optional<QColor> background, const char* action, std::function<void()> handler)
 {
     QPixmap pixmap = image(name);
-    auto* b = new QPushButton(window);
+    // Without a background of its own the window shows through around the image.
+    auto* b = new Button(QString(), window, relief, 0, {background.value_or(Qt::transparent), black});
     b->setIcon(QIcon(pixmap));
     b->setIconSize(pixmap.size());
-    b->setProperty(relief_property, static_cast<int>(relief));
-    b->setProperty(padding_property, 0);
-    // Without a background of its own the window shows through around the image.
-    paint(b, {background.value_or(Qt::transparent), b->palette().color(QPalette::ButtonText)});
     const int frame_width = 2 * border_width(relief);
     b->setFixedSize(pixmap.width() + frame_width, pixmap.height() + frame_width);
     b->move(at);
@@ -408,7 +447,7 @@ QPushButton* link_button(QWidget* window, const QString& text, QPoint at, int po
     QPushButton* b =
         button(window, text, at, {{QStringLiteral("Maiandra GD"), points}, {black, white}, {}, Relief::flat},
                action, std::move(handler));
-    b->installEventFilter(new Hover(b));
+    static_cast<Button*>(b)->underline_on_hover();
     return b;
 }
 
@@ -432,13 +471,15 @@ QPushButton* copy_button(QWidget* window, QPoint at, std::function<void()> handl
 
 void set_text_colour(QPushButton* b, QColor colour)
 {
-    const Colours now = colours_of(b);
-    if (now.text != colour)
-        paint(b, {now.background, colour});
+    auto* button = dynamic_cast<Button*>(b);
+    if (button && button->colours.text != colour)
+        button->set_colours({button->colours.background, colour});
 }
 
 Colours colours_of(const QPushButton* b)
 {
+    if (const Button* button = look_button(b))
+        return button->colours;
     return {b->palette().color(QPalette::Button), b->palette().color(QPalette::ButtonText)};
 }
 
