@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,12 +35,39 @@ constexpr int entry_padding = 1;
 constexpr int entry_margin = 4;
 const QColor entry_border{0x80, 0x80, 0x80};
 
+// A picture of resources/, decoded once for each file of the working
+// folder; a window that shows a missing one is not built.
 QPixmap image(const QString& name)
 {
-    QPixmap pixmap(resource_folder + name);
+    static QHash<QString, QPixmap> decoded;
+    const QString path = QFileInfo(resource_folder + name).absoluteFilePath();
+    auto it = decoded.constFind(path);
+    if (it != decoded.constEnd() && QFileInfo::exists(path))
+        return *it;
+    QPixmap pixmap(path);
     if (pixmap.isNull())
         throw std::runtime_error("cannot read " + (resource_folder + name).toStdString());
+    decoded.insert(path, pixmap);
     return pixmap;
+}
+
+// The program icon of every window. The file holds several sizes for the
+// window manager to choose from; it is read again only when the working
+// folder changes, and a window is not built while it is missing.
+QIcon program_icon()
+{
+    static QIcon icon;
+    static QString read_from;
+    const QString path = QFileInfo(resource_folder + QStringLiteral("icon.ico")).absoluteFilePath();
+    if (!QFileInfo::exists(path))
+        throw std::runtime_error("cannot read " +
+                                 (resource_folder + QStringLiteral("icon.ico")).toStdString());
+    if (path != read_from) {
+        image(QStringLiteral("icon.ico")); // checked as a picture first
+        icon = QIcon(path);
+        read_from = path;
+    }
+    return icon;
 }
 
 const QColor raised_border{0xd8, 0xd8, 0xd8};
@@ -248,27 +277,30 @@ void colour(QWidget* w, QColor text, QColor background)
     w->setAutoFillBackground(true);
 }
 
-// A button's natural size depends only on its font, relief and text; laying
-// out the text is most of the cost of a button, and the main window makes
-// dozens with one font and one text. Only the texts a window is built with
-// come here, never what a user stored.
-QSize size_hint(const QPushButton* b, const Button_Style& style)
+// A widget's natural size depends only on its kind, font and text; laying
+// out the text is most of the cost of a label or a button, and the main
+// window makes dozens with one font and one text. Only the texts a window is
+// built with come here, never what a user stored.
+QSize natural_size(const QWidget* w, int kind, const Font& f, const QString& text)
 {
     struct Known
     {
+        int kind;
         Font font;
-        Relief relief;
         QString text;
         QSize size;
     };
     static std::vector<Known> known;
     for (const Known& k : known)
-        if (k.font.points == style.font.points && k.font.styles == style.font.styles &&
-            k.relief == style.relief && k.font.family == style.font.family && k.text == b->text())
+        if (k.kind == kind && k.font.points == f.points && k.font.styles == f.styles &&
+            k.font.family == f.family && k.text == text)
             return k.size;
-    known.push_back({style.font, style.relief, b->text(), b->sizeHint()});
+    known.push_back({kind, f, text, w->sizeHint()});
     return known.back().size;
 }
+
+// Kinds of natural_size: a label, or a button of each relief.
+constexpr int label_kind = -1;
 
 void connect_action(QPushButton* button, const char* action, std::function<void()> handler)
 {
@@ -335,9 +367,7 @@ void frame(QWidget* window, const QString& title, QSize size)
     palette.setColor(QPalette::Window, black);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
-    // Checked as a picture first; the icon file holds several sizes for the window manager to choose from.
-    image(QStringLiteral("icon.ico"));
-    window->setWindowIcon(QIcon(resource_folder + QStringLiteral("icon.ico")));
+    window->setWindowIcon(program_icon());
 }
 
 QLabel* heading(QWidget* window, const QString& text, Font f)
@@ -353,7 +383,7 @@ QLabel* label(QWidget* window, const QString& text, QPoint at, Font f, QColor te
     l->setFont(font(f));
     colour(l, text_colour, background);
     l->move(at);
-    l->adjustSize();
+    l->resize(natural_size(l, label_kind, f, text));
     return l;
 }
 
@@ -404,7 +434,7 @@ QPushButton* button(QWidget* window, const QString& text, QPoint at, const Butto
     const QFont qf = font(style.font);
     b->setFont(qf);
     b->move(at);
-    b->resize(size_hint(b, style));
+    b->resize(natural_size(b, static_cast<int>(style.relief), style.font, text));
     if (style.chars > 0)
         b->resize(style.chars * char_width(qf) + 2 * (button_border + button_padding), b->height());
     if (style.hover)

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 namespace music {
 
@@ -11,6 +13,7 @@ namespace {
 
 bool audio_open = false;
 Mix_Music* stream = nullptr;
+std::string stream_file;
 
 std::function<void(const std::string&)>& hook()
 {
@@ -54,6 +57,15 @@ void play(const std::string& file)
     }
     if (!audio_open)
         return;
+    // The stream of the file already loaded restarts from its beginning; it
+    // is read afresh when another file is asked for or the file has gone.
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(file, error).string();
+    if (stream && path == stream_file && access(file.c_str(), R_OK) == 0) {
+        if (Mix_PlayMusic(stream, -1) != 0)
+            std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
+        return;
+    }
     // A file that cannot be loaded leaves what plays as it is.
     Mix_Music* next = Mix_LoadMUS(file.c_str());
     if (!next) {
@@ -62,6 +74,7 @@ void play(const std::string& file)
     }
     release_stream();
     stream = next;
+    stream_file = path;
     if (Mix_PlayMusic(stream, -1) != 0)
         std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
 }
