@@ -9,14 +9,17 @@
 #include <QHash>
 #include <QIcon>
 #include <QLabel>
+#include <QLine>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOption>
 #include <QWidget>
+#include <deque>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -72,6 +75,8 @@ QIcon program_icon()
 
 const QColor raised_border{0xd8, 0xd8, 0xd8};
 const QColor groove_border{0xa0, 0xa0, 0xa0};
+const QColor raised_light = raised_border.lighter(150);
+const QColor groove_light = groove_border.lighter(150);
 
 int border_width(Relief relief)
 {
@@ -149,9 +154,9 @@ bool is_entry(const QWidget* widget)
     return dynamic_cast<const Entry*>(widget) != nullptr;
 }
 
-// One edge band of a border, from the outer edge inwards: light over the top
-// and left sides, dark under the bottom and right ones.
-void shade_band(QPainter* p, QRect r, int width, QColor top_left, QColor bottom_right)
+// Bands of a border, from the outer edge inwards: light over the top and
+// left sides, dark under the bottom and right ones.
+void shade(QPainter* p, QRect r, int width, QColor top_left, QColor bottom_right)
 {
     for (int i = 0; i < width; ++i) {
         const QRect band = r.adjusted(i, i, -i, -i);
@@ -173,8 +178,21 @@ public:
                      const QWidget* widget) const override
     {
         const Button* button = look_button(widget);
-        if (button && element == CE_PushButtonLabel) {
-            QStyleOptionButton label = *qstyleoption_cast<const QStyleOptionButton*>(option);
+        const auto* options = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (button && options && element == CE_PushButtonLabel && options->icon.isNull() &&
+            (options->state & State_Enabled)) {
+            // The text, centred in its own colour, as Fusion would draw it.
+            int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+            if (!proxy()->styleHint(SH_UnderlineShortcut, option, widget))
+                flags |= Qt::TextHideMnemonic;
+            const QPen pen = painter->pen();
+            painter->setPen(button->colours.text);
+            painter->drawText(options->rect, flags, options->text);
+            painter->setPen(pen);
+            return;
+        }
+        if (button && options && element == CE_PushButtonLabel) {
+            QStyleOptionButton label = *options;
             label.palette.setColor(QPalette::ButtonText, button->colours.text);
             QProxyStyle::drawControl(element, &label, painter, widget);
             return;
@@ -190,20 +208,20 @@ public:
         case Relief::flat:
             break;
         case Relief::raised: {
-            const QColor light = raised_border.lighter(150);
+            const QColor light = raised_light;
             if (pressed)
-                shade_band(painter, r, button_border, raised_border, light);
+                shade(painter, r, button_border, raised_border, light);
             else
-                shade_band(painter, r, button_border, light, raised_border);
+                shade(painter, r, button_border, light, raised_border);
             break;
         }
         case Relief::groove: {
-            const QColor light = groove_border.lighter(150);
+            const QColor light = groove_light;
             if (pressed) {
-                shade_band(painter, r, button_border, groove_border, light);
+                shade(painter, r, button_border, groove_border, light);
             } else {
-                shade_band(painter, r, button_border / 2, groove_border, light);
-                shade_band(painter, r.adjusted(1, 1, -1, -1), button_border / 2, light, groove_border);
+                shade(painter, r, button_border / 2, groove_border, light);
+                shade(painter, r.adjusted(1, 1, -1, -1), button_border / 2, light, groove_border);
             }
             break;
         }
@@ -337,21 +355,37 @@ void install(QApplication& app)
     QFont::insertSubstitution(QStringLiteral("Gabriola"), QStringLiteral("Dancing Script"));
 }
 
-QFont font(const Font& f)
+namespace {
+
+// A font the windows use, with the width of one of its characters.
+struct Made_Font
+{
+    Font font;
+    QFont qfont;
+    int char_width;
+};
+
+const Made_Font& made(const Font& f)
 {
     // Qt drops a font's glyph engine once no widget uses it, and every
     // window is built afresh; holding one font of each kind the windows use
     // keeps their engines loaded from one window to the next.
-    static std::vector<std::pair<Font, QFont>> fonts;
-    for (const auto& [known, qf] : fonts)
-        if (known.points == f.points && known.styles == f.styles && known.family == f.family)
-            return qf;
+    static std::deque<Made_Font> fonts; // references stay valid as it grows
+    for (const Made_Font& m : fonts)
+        if (m.font.points == f.points && m.font.styles == f.styles && m.font.family == f.family)
+            return m;
     QFont qf(f.family, f.points);
     qf.setBold((f.styles & bold) != 0);
     qf.setUnderline((f.styles & underline) != 0);
-    QFontMetrics(qf).height();
-    fonts.emplace_back(f, qf);
-    return qf;
+    fonts.push_back({f, qf, char_width(qf)});
+    return fonts.back();
+}
+
+} // namespace
+
+QFont font(const Font& f)
+{
+    return made(f).qfont;
 }
 
 int char_width(const QFont& f)
@@ -431,12 +465,12 @@ QPushButton* button(QWidget* window, const QString& text, QPoint at, const Butto
                     const char* action, std::function<void()> handler)
 {
     auto* b = new Button(text, window, style.relief, button_padding, style.colours);
-    const QFont qf = font(style.font);
-    b->setFont(qf);
+    const Made_Font& f = made(style.font);
+    b->setFont(f.qfont);
     b->move(at);
     b->resize(natural_size(b, static_cast<int>(style.relief), style.font, text));
     if (style.chars > 0)
-        b->resize(style.chars * char_width(qf) + 2 * (button_border + button_padding), b->height());
+        b->resize(style.chars * f.char_width + 2 * (button_border + button_padding), b->height());
     if (style.hover)
         b->hover_with(*style.hover);
     connect_action(b, action, std::move(handler));
