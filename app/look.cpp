@@ -1,9 +1,11 @@
 #include "app/look.h"
 
 #include "app/action.h"
+#include "app/file_identity.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHash>
@@ -38,37 +40,44 @@ constexpr int entry_padding = 1;
 constexpr int entry_margin = 4;
 const QColor entry_border{0x80, 0x80, 0x80};
 
-// A picture of resources/, decoded once for each file of the working
-// folder; a window that shows a missing one is not built.
+// A picture of resources/ as the file now holds it. Decoding is the costly
+// part, so the pixels are kept and used again while the file is the same one,
+// unchanged; a window that shows a missing picture is not built.
 QPixmap image(const QString& name)
 {
-    static QHash<QString, QPixmap> decoded;
+    struct Decoded
+    {
+        app::File_Identity file;
+        QPixmap pixmap;
+    };
+    static QHash<QString, Decoded> decoded;
     const QString path = QFileInfo(resource_folder + name).absoluteFilePath();
+    const std::optional<app::File_Identity> file = app::file_identity(QFile::encodeName(path).toStdString());
     auto it = decoded.constFind(path);
-    if (it != decoded.constEnd() && QFileInfo::exists(path))
-        return *it;
+    if (file && it != decoded.constEnd() && it->file == *file)
+        return it->pixmap;
     QPixmap pixmap(path);
     if (pixmap.isNull())
         throw std::runtime_error("cannot read " + (resource_folder + name).toStdString());
-    decoded.insert(path, pixmap);
+    if (file)
+        decoded.insert(path, {*file, pixmap});
     return pixmap;
 }
 
-// The program icon of every window. The file holds several sizes for the
-// window manager to choose from; it is read again only when the working
-// folder changes, and a window is not built while it is missing.
+// The program icon of every window, as the file now holds it. The file holds
+// several sizes for the window manager to choose from.
 QIcon program_icon()
 {
     static QIcon icon;
     static QString read_from;
+    static std::optional<app::File_Identity> read_file;
     const QString path = QFileInfo(resource_folder + QStringLiteral("icon.ico")).absoluteFilePath();
-    if (!QFileInfo::exists(path))
-        throw std::runtime_error("cannot read " +
-                                 (resource_folder + QStringLiteral("icon.ico")).toStdString());
-    if (path != read_from) {
+    const std::optional<app::File_Identity> file = app::file_identity(QFile::encodeName(path).toStdString());
+    if (!file || path != read_from || file != read_file) {
         image(QStringLiteral("icon.ico")); // checked as a picture first
         icon = QIcon(path);
         read_from = path;
+        read_file = file;
     }
     return icon;
 }

@@ -1,11 +1,13 @@
 #include "app/music.h"
 
+#include "app/file_identity.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <filesystem>
 #include <iostream>
-#include <unistd.h>
+#include <optional>
 
 namespace music {
 
@@ -14,6 +16,7 @@ namespace {
 bool audio_open = false;
 Mix_Music* stream = nullptr;
 std::string stream_file;
+std::optional<app::File_Identity> stream_identity;
 
 std::function<void(const std::string&)>& hook()
 {
@@ -57,11 +60,12 @@ void play(const std::string& file)
     }
     if (!audio_open)
         return;
-    // The stream of the file already loaded restarts from its beginning; it
-    // is read afresh when another file is asked for or the file has gone.
+    // The stream loaded from this very file, unchanged since, restarts from
+    // its beginning; any other file, or a changed one, is loaded afresh.
     std::error_code error;
     const std::string path = std::filesystem::absolute(file, error).string();
-    if (stream && path == stream_file && access(file.c_str(), R_OK) == 0) {
+    const std::optional<app::File_Identity> identity = app::file_identity(path);
+    if (stream && identity && path == stream_file && identity == stream_identity) {
         if (Mix_PlayMusic(stream, -1) != 0)
             std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
         return;
@@ -75,6 +79,7 @@ void play(const std::string& file)
     release_stream();
     stream = next;
     stream_file = path;
+    stream_identity = identity;
     if (Mix_PlayMusic(stream, -1) != 0)
         std::cerr << "vaultwell: cannot play " << file << ": " << Mix_GetError() << std::endl;
 }

@@ -3,6 +3,8 @@
 #include "screens/login.h"
 #include "tests/support.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -228,6 +230,33 @@ private slots:
         QCOMPARE(login->password_entry->displayText(), QString("******"));
         QVERIFY(shows_colour(login->password_entry, look::black));
         QCOMPARE(login->username_entry->height(), login->password_entry->height());
+    }
+
+    void a_window_shows_each_picture_as_its_file_holds_it_when_the_window_is_built()
+    {
+        Work_Folder folder;
+        // A folder of pictures of its own, to change one of them.
+        QVERIFY(QFile::remove("resources"));
+        QVERIFY(QDir().mkdir("resources"));
+        const QDir originals(VAULTWELL_RESOURCES);
+        for (const QString& name : originals.entryList(QDir::Files))
+            QVERIFY(QFile::copy(originals.filePath(name), "resources/" + name));
+        auto* login = windows::open<Login_Window>();
+        const QPoint centre(login->about_icon->width() / 2, login->about_icon->height() / 2);
+        const QColor original = pixel(login->about_icon, centre);
+        QVERIFY(original != QColor(Qt::green));
+
+        QImage green(QImage("resources/about.png").size(), QImage::Format_ARGB32);
+        green.fill(Qt::green);
+        QVERIFY(QFile::remove("resources/about.png"));
+        QVERIFY(green.save("resources/about.png"));
+        login = windows::open<Login_Window>();
+        QCOMPARE(pixel(login->about_icon, centre), QColor(Qt::green));
+
+        QVERIFY(QFile::remove("resources/about.png"));
+        QVERIFY(QFile::copy(originals.filePath("about.png"), "resources/about.png"));
+        login = windows::open<Login_Window>();
+        QCOMPARE(pixel(login->about_icon, centre), original);
     }
 
     void links_underline_under_the_pointer()
