@@ -53,7 +53,7 @@ Operation timed(std::function<void()> body);
 // long each repetition runs at least, in seconds.
 struct Pace
 {
-    int repetitions = 15;
+    int repetitions = 31;
     double min_time = 0.2;
     // Fixed iterations a repetition, for profiling runs; 0: as long as min_time.
     int iterations = 0;
