@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QIcon>
 #include <QLabel>
-#include <QLine>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
@@ -36,7 +35,7 @@ constexpr int button_padding = 4;
 // Entry fields: a one-pixel border and one pixel of padding on either side of the text.
 constexpr int entry_frame = 1;
 constexpr int entry_padding = 1;
-// Characters wide plus this on either side; kept from the first layout of the windows.
+// An entry field is as wide as its characters plus this on either side.
 constexpr int entry_margin = 4;
 const QColor entry_border{0x80, 0x80, 0x80};
 
@@ -216,24 +215,20 @@ public:
         switch (button->relief) {
         case Relief::flat:
             break;
-        case Relief::raised: {
-            const QColor light = raised_light;
+        case Relief::raised:
             if (pressed)
-                shade(painter, r, button_border, raised_border, light);
+                shade(painter, r, button_border, raised_border, raised_light);
             else
-                shade(painter, r, button_border, light, raised_border);
+                shade(painter, r, button_border, raised_light, raised_border);
             break;
-        }
-        case Relief::groove: {
-            const QColor light = groove_light;
+        case Relief::groove:
             if (pressed) {
-                shade(painter, r, button_border, groove_border, light);
+                shade(painter, r, button_border, groove_border, groove_light);
             } else {
-                shade(painter, r, button_border / 2, groove_border, light);
-                shade(painter, r.adjusted(1, 1, -1, -1), button_border / 2, light, groove_border);
+                shade(painter, r, button_border / 2, groove_border, groove_light);
+                shade(painter, r.adjusted(1, 1, -1, -1), button_border / 2, groove_light, groove_border);
             }
             break;
-        }
         }
     }
 
@@ -335,37 +330,6 @@ void connect_action(QPushButton* button, const char* action, std::function<void(
                      [action, handler = std::move(handler)] { app::run_action(action, handler); });
 }
 
-QLineEdit* make_entry(QWidget* window, QPoint at, int chars, Font f)
-{
-    auto* entry = new Entry(window);
-    QFont qf = font(f);
-    entry->setFont(qf);
-    QPalette palette = entry->palette();
-    palette.setColor(QPalette::Base, entry_background);
-    palette.setColor(QPalette::Text, black);
-    entry->setPalette(palette);
-    entry->move(at);
-    entry->resize(chars * char_width(qf) + 2 * entry_margin, entry->sizeHint().height());
-    return entry;
-}
-
-} // namespace
-
-void install(QApplication& app)
-{
-    app.setStyle(new Look_Style);
-    // Metric-compatible or look-alike families installed by scripts/install-deps.
-    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
-    QFont::insertSubstitution(QStringLiteral("timesnewroman"), QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("times new roman"), QStringLiteral("Liberation Serif"));
-    QFont::insertSubstitution(QStringLiteral("consolas"), QStringLiteral("Inconsolata"));
-    QFont::insertSubstitution(QStringLiteral("Maiandra GD"), QStringLiteral("Quicksand"));
-    QFont::insertSubstitution(QStringLiteral("georgia"), QStringLiteral("DejaVu Serif"));
-    QFont::insertSubstitution(QStringLiteral("Gabriola"), QStringLiteral("Dancing Script"));
-}
-
-namespace {
-
 // A font the windows use, with the width of one of its characters.
 struct Made_Font
 {
@@ -390,7 +354,34 @@ const Made_Font& made(const Font& f)
     return fonts.back();
 }
 
+QLineEdit* make_entry(QWidget* window, QPoint at, int chars, Font f)
+{
+    auto* entry = new Entry(window);
+    const Made_Font& made_font = made(f);
+    entry->setFont(made_font.qfont);
+    QPalette palette = entry->palette();
+    palette.setColor(QPalette::Base, entry_background);
+    palette.setColor(QPalette::Text, black);
+    entry->setPalette(palette);
+    entry->move(at);
+    entry->resize(chars * made_font.char_width + 2 * entry_margin, entry->sizeHint().height());
+    return entry;
+}
+
 } // namespace
+
+void install(QApplication& app)
+{
+    app.setStyle(new Look_Style);
+    // Metric-compatible or look-alike families installed by scripts/install-deps.
+    QFont::insertSubstitution(QStringLiteral("arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("timesnewroman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("times new roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("consolas"), QStringLiteral("Inconsolata"));
+    QFont::insertSubstitution(QStringLiteral("Maiandra GD"), QStringLiteral("Quicksand"));
+    QFont::insertSubstitution(QStringLiteral("georgia"), QStringLiteral("DejaVu Serif"));
+    QFont::insertSubstitution(QStringLiteral("Gabriola"), QStringLiteral("Dancing Script"));
+}
 
 QFont font(const Font& f)
 {
