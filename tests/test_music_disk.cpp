@@ -125,6 +125,44 @@ private slots:
         music::stop();
     }
 
+    void a_music_file_changed_on_disk_plays_as_it_now_is()
+    {
+        if (qEnvironmentVariable("SDL_AUDIODRIVER") != "disk" || audio_file().isEmpty())
+            QSKIP("needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE");
+        QVERIFY(music::open_audio());
+        Work_Folder folder;
+        // A music file of this folder's own, to change it.
+        QVERIFY(QFile::remove("resources"));
+        QVERIFY(QDir().mkdir("resources"));
+        const QDir originals(VAULTWELL_RESOURCES);
+        for (const QString& name : originals.entryList(QDir::Files))
+            QVERIFY(QFile::copy(originals.filePath(name), "resources/" + name));
+        add_account("ada", "pw");
+        Boxes boxes;
+        const qint64 before = written();
+        call_main("ada", "Ada Lovelace");
+        listen(600);
+        QVERIFY2(!from_first_sound(written_since(before)).isEmpty(), "the music plays");
+
+        // The same header over silence: the next play is silent, not the music loaded before.
+        QFile wav("resources/pleasant.wav");
+        QVERIFY(wav.open(QIODevice::ReadOnly));
+        const QByteArray music = wav.readAll();
+        wav.close();
+        QVERIFY(QFile::remove("resources/pleasant.wav"));
+        QVERIFY(wav.open(QIODevice::WriteOnly));
+        wav.write(music.left(44) + QByteArray(music.size() - 44, 0));
+        wav.close();
+        QTest::mouseClick(main_window::object->play_button, Qt::LeftButton);
+        listen(400); // what was mixed before the new stream reaches the file
+        const qint64 after_change = written();
+        listen(600);
+        const QByteArray changed = written_since(after_change);
+        QVERIFY(changed.size() > 4096);
+        QVERIFY2(silent(changed), "the changed file is played");
+        music::stop();
+    }
+
     void without_an_audio_output_the_music_stays_silent()
     {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "nonesuch")
