@@ -47,6 +47,17 @@ Work_Folder::Work_Folder(bool provisioned) : previous_(QDir::currentPath())
         storage::provision(storage::database_file);
 }
 
+void Work_Folder::copy_resources()
+{
+    const QString resources = dir_.filePath(QStringLiteral("resources"));
+    if (!QFile::remove(resources) || !QDir().mkdir(resources))
+        throw std::runtime_error("cannot make a resources folder of its own");
+    const QDir originals(QStringLiteral(VAULTWELL_RESOURCES));
+    for (const QString& name : originals.entryList(QDir::Files))
+        if (!QFile::copy(originals.filePath(name), resources + QLatin1Char('/') + name))
+            throw std::runtime_error("cannot copy " + name.toStdString());
+}
+
 Work_Folder::~Work_Folder()
 {
     settle();

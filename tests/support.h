@@ -26,6 +26,8 @@ class Work_Folder
 {
 public:
     explicit Work_Folder(bool provisioned = true);
+    // Puts a copy of the resources in place of the shared ones, for a test that changes a file.
+    void copy_resources();
     ~Work_Folder();
     QString path() const { return dir_.path(); }
     std::string database() const;

@@ -3,7 +3,6 @@
 #include "screens/login.h"
 #include "tests/support.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
@@ -235,12 +234,7 @@ private slots:
     void a_window_shows_each_picture_as_its_file_holds_it_when_the_window_is_built()
     {
         Work_Folder folder;
-        // A folder of pictures of its own, to change one of them.
-        QVERIFY(QFile::remove("resources"));
-        QVERIFY(QDir().mkdir("resources"));
-        const QDir originals(VAULTWELL_RESOURCES);
-        for (const QString& name : originals.entryList(QDir::Files))
-            QVERIFY(QFile::copy(originals.filePath(name), "resources/" + name));
+        folder.copy_resources();
         auto* login = windows::open<Login_Window>();
         const QPoint centre(login->about_icon->width() / 2, login->about_icon->height() / 2);
         const QColor original = pixel(login->about_icon, centre);
@@ -254,7 +248,7 @@ private slots:
         QCOMPARE(pixel(login->about_icon, centre), QColor(Qt::green));
 
         QVERIFY(QFile::remove("resources/about.png"));
-        QVERIFY(QFile::copy(originals.filePath("about.png"), "resources/about.png"));
+        QVERIFY(QFile::copy(QStringLiteral(VAULTWELL_RESOURCES) + "/about.png", "resources/about.png"));
         login = windows::open<Login_Window>();
         QCOMPARE(pixel(login->about_icon, centre), original);
     }

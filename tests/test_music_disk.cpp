@@ -131,12 +131,7 @@ private slots:
             QSKIP("needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE");
         QVERIFY(music::open_audio());
         Work_Folder folder;
-        // A music file of this folder's own, to change it.
-        QVERIFY(QFile::remove("resources"));
-        QVERIFY(QDir().mkdir("resources"));
-        const QDir originals(VAULTWELL_RESOURCES);
-        for (const QString& name : originals.entryList(QDir::Files))
-            QVERIFY(QFile::copy(originals.filePath(name), "resources/" + name));
+        folder.copy_resources();
         add_account("ada", "pw");
         Boxes boxes;
         const qint64 before = written();
