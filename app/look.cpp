@@ -314,8 +314,7 @@ QSize natural_size(const QWidget* w, int kind, const Font& f, const QString& tex
     };
     static std::vector<Known> known;
     for (const Known& k : known)
-        if (k.kind == kind && k.font.points == f.points && k.font.styles == f.styles &&
-            k.font.family == f.family && k.text == text)
+        if (k.kind == kind && k.font == f && k.text == text)
             return k.size;
     known.push_back({kind, f, text, w->sizeHint()});
     return known.back().size;
@@ -345,7 +344,7 @@ const Made_Font& made(const Font& f)
     // keeps their engines loaded from one window to the next.
     static std::deque<Made_Font> fonts; // references stay valid as it grows
     for (const Made_Font& m : fonts)
-        if (m.font.points == f.points && m.font.styles == f.styles && m.font.family == f.family)
+        if (m.font == f)
             return m;
     QFont qf(f.family, f.points);
     qf.setBold((f.styles & bold) != 0);

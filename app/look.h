@@ -44,6 +44,7 @@ struct Font
     QString family;
     int points;
     int styles = plain;
+    bool operator==(const Font&) const = default;
 };
 
 struct Colours
