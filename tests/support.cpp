@@ -9,11 +9,15 @@
 #include "storage/digest.h"
 #include "storage/provision.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QWidget>
 #include <iostream>
 #include <stdexcept>
@@ -173,6 +177,19 @@ void hover(QWidget* widget, bool inside)
         QEvent event(QEvent::Leave);
         QApplication::sendEvent(widget, &event);
     }
+}
+
+QString shown_text(const QWidget* widget)
+{
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return button->text();
+    if (auto* entry = qobject_cast<const QLineEdit*>(widget))
+        return entry->text();
+    if (auto* box = qobject_cast<const QPlainTextEdit*>(widget))
+        return box->toPlainText();
+    return {};
 }
 
 QColor pixel(QWidget* widget, QPoint at)

@@ -108,6 +108,9 @@ QStringList visible_windows();
 // Pointer entering or leaving a widget.
 void hover(QWidget* widget, bool inside);
 
+// The text a widget shows: a label's, a button's, an entry field's or a text box's.
+QString shown_text(const QWidget* widget);
+
 // The colour a user sees at a point of the widget.
 QColor pixel(QWidget* widget, QPoint at);
 

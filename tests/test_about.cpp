@@ -130,16 +130,8 @@ private slots:
         QWidget* w = widgets.at(widget);
         QVERIFY(w->isVisible());
         QCOMPARE(w->pos(), at);
-        if (!text.isEmpty()) {
-            QString shown;
-            if (auto* label = qobject_cast<QLabel*>(w))
-                shown = label->text();
-            else if (auto* button = qobject_cast<QPushButton*>(w))
-                shown = button->text();
-            else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
-                shown = box->toPlainText();
-            QCOMPARE(shown, text);
-        }
+        if (!text.isEmpty())
+            QCOMPARE(shown_text(w), text);
         if (!family.isEmpty()) {
             QCOMPARE(w->font().family(), family);
             QCOMPARE(w->font().pointSize(), points);

@@ -140,10 +140,8 @@ private slots:
             QCOMPARE(w->pos(), at);
         QVERIFY(w->x() + w->width() <= 400);
 
-        if (auto* label = qobject_cast<QLabel*>(w))
-            QCOMPARE(label->text(), text);
-        if (auto* button = qobject_cast<QPushButton*>(w))
-            QCOMPARE(button->text(), text);
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w))
+            QCOMPARE(shown_text(w), text);
         if (!family.isEmpty()) {
             QCOMPARE(w->font().family(), family);
             QCOMPARE(w->font().pointSize(), points);
