@@ -11,21 +11,7 @@ source=$(cd "$2" && pwd)
 . "$source/tests/desktop_support.sh"
 inside_x "$@"
 
-work=$(mktemp -d)
-output="$work/output.txt"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "desktop_launcher: $*" >&2
-  echo "--- program output" >&2
-  cat "$output" >&2 || true
-  exit 1
-}
-touch "$output"
+begin desktop_launcher
 
 (umask 022 && cmake --install "$build" --prefix "$work/a" >/dev/null)
 wm_class=$(entry_key "$work/a" StartupWMClass)

@@ -1,5 +1,30 @@
 # Shared by the tests that start an installed Vaultwell through its menu entry
-# on a virtual X display. Sourced; the caller defines fail().
+# on a virtual X display. Sourced.
+
+# A temporary folder $work for one run, removed at the end together with any
+# program still running; fail() names the test and shows what was printed.
+begin() {
+  test_name=$1
+  work=$(mktemp -d)
+  output="$work/output.txt"
+  : >"$output"
+  pid=""
+  trap cleanup EXIT
+}
+
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+
+fail() {
+  echo "$test_name: $*" >&2
+  if [ -s "$output" ]; then
+    echo "--- output" >&2
+    cat "$output" >&2
+  fi
+  exit 1
+}
 
 # Runs again under xvfb-run unless already inside it.
 inside_x() {

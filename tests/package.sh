@@ -14,20 +14,7 @@ plugins=$4
 . "$source/tests/desktop_support.sh"
 inside_x "$@"
 
-work=$(mktemp -d)
-output="$work/output.txt"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "package: $*" >&2
-  [ -s "$output" ] && { echo "--- output" >&2; cat "$output" >&2; }
-  exit 1
-}
-touch "$output"
+begin package
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$output" 2>&1 || fail "cpack failed"
 : >"$output"
