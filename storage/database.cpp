@@ -133,8 +133,21 @@ void create_private_file(const std::string& path)
         ::close(fd);
 }
 
-Connection::Connection(const std::string& path)
+Connection::Connection(const std::string& path) : Connection(path, Access::read_write) {}
+
+Connection::Connection(const std::string& path, Access access)
 {
+    if (access == Access::read_only) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw Error(message);
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, lock_wait_ms);
+        return;
+    }
     // The file is nearly always there, so it is opened first and made only when
     // that fails: the engine would create a missing file readable by everyone,
     // and it holds secrets. Trying to make it on every opening costs a system call.
