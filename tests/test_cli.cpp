@@ -176,6 +176,14 @@ private slots:
         QTest::addRow("Chrome")
             << QByteArray("name,url,username,password,note\nnews.example,https://news.example/,cu,cpw,cn\n")
             << 0 << QList<QStringList>{{"news.example", "cu", "cpw", "https://news.example/", "cn"}} << "";
+        QTest::addRow("LastPass: name and extra")
+            << QByteArray("url,username,password,totp,extra,name,grouping,fav\n"
+                          "https://lp.example,lu,lpw,,lnote,LP,Work,0\n")
+            << 0 << QList<QStringList>{{"LP", "lu", "lpw", "https://lp.example", "lnote"}} << "";
+        QTest::addRow("Dashlane: title among three user names")
+            << QByteArray("username,username2,username3,title,password,note,url,category,otpSecret\n"
+                          "du,du2,,DL,dpw,dn,https://dl.example,,\n")
+            << 0 << QList<QStringList>{{"DL", "du", "dpw", "https://dl.example", "dn"}} << "";
         QTest::addRow("Firefox: no title, so the host names the slot")
             << QByteArray(
                    "\"url\",\"username\",\"password\",\"httpRealm\",\"formActionOrigin\",\"guid\","
