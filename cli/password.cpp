@@ -86,8 +86,9 @@ std::string ask_password(const std::string& user_name)
 {
     if (!isatty(STDIN_FILENO))
         return read_line();
-    std::cerr << "Password for " << user_name << ": " << std::flush;
+    // Echo goes off before the prompt shows, so nothing typed after it is echoed.
     Echo_Off quiet;
+    std::cerr << "Password for " << user_name << ": " << std::flush;
     return read_line();
 }
 

@@ -10,7 +10,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace storage;
 using test_support::Work_Folder;
@@ -118,6 +125,94 @@ QStringList folder_entries()
 {
     return QDir(".").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// The command on a pseudo-terminal, as a user at a terminal runs it.
+class Terminal_Run
+{
+public:
+    explicit Terminal_Run(const QStringList& arguments)
+    {
+        std::vector<QByteArray> owned;
+        for (const QString& a : QStringList{"vaultwell-cli"} + arguments)
+            owned.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        // The terminal's settings are reset when the last hold of it closes;
+        // this one keeps them for a look after the program has ended.
+        if (pid_ > 0)
+            slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
+        if (pid_ == 0) {
+            execv(VAULTWELL_CLI, argv.data());
+            _exit(127);
+        }
+    }
+    ~Terminal_Run()
+    {
+        if (pid_ > 0 && !finished_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (slave_ >= 0)
+            close(slave_);
+        if (master_ >= 0)
+            close(master_);
+    }
+    Terminal_Run(const Terminal_Run&) = delete;
+    Terminal_Run& operator=(const Terminal_Run&) = delete;
+
+    // Everything the terminal showed so far, once it shows text, or after a few seconds.
+    QByteArray wait_for(const QByteArray& text)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!shown_.contains(text) && timer.elapsed() < 10000 && read_some(100)) {
+        }
+        return shown_;
+    }
+    bool echo_on() const
+    {
+        termios settings = {};
+        return tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO);
+    }
+    void type(const QByteArray& keys) { QCOMPARE(::write(master_, keys.data(), keys.size()), keys.size()); }
+    void signal(int number) { kill(pid_, number); }
+    // The wait status once the program has ended, and all it showed.
+    int finish()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        int status = 0;
+        while (!finished_ && timer.elapsed() < 10000) {
+            read_some(50);
+            finished_ = waitpid(pid_, &status, WNOHANG) == pid_;
+        }
+        read_some(0);
+        return status;
+    }
+    const QByteArray& shown() const { return shown_; }
+
+private:
+    bool read_some(int ms)
+    {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, ms) <= 0)
+            return true;
+        char buffer[512];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        shown_.append(buffer, n);
+        return true;
+    }
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    bool finished_ = false;
+    QByteArray shown_;
+};
 
 } // namespace
 
@@ -432,6 +527,37 @@ private slots:
             // Only an export asked for on standard output shows what the vault holds.
             QCOMPARE(run.out.contains("new-secret-8"), arguments.contains("-"));
         }
+    }
+
+    void on_a_terminal_the_password_is_not_echoed_and_echo_comes_back_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addRow("typed") << "typed";
+        QTest::addRow("interrupted with Ctrl-C") << "interrupt";
+        QTest::addRow("terminated") << "terminate";
+    }
+
+    void on_a_terminal_the_password_is_not_echoed_and_echo_comes_back()
+    {
+        QFETCH(QString, ending);
+        save("ada", Group::password, 1, {"Mail", "ada", "vault-pw", "", ""});
+        Terminal_Run run({"export", "ada", "--output", "out.csv"});
+        QVERIFY(run.echo_on());
+        QVERIFY2(run.wait_for("Password for ada: ").endsWith("Password for ada: "), run.shown().constData());
+        QVERIFY(!run.echo_on());
+        if (ending == "typed") {
+            run.type("pw1\n");
+            const int status = run.finish();
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            QVERIFY(QFile::exists("out.csv"));
+        } else {
+            run.signal(ending == "interrupt" ? SIGINT : SIGTERM);
+            const int status = run.finish();
+            QVERIFY(WIFSIGNALED(status));
+            QVERIFY(!QFile::exists("out.csv"));
+        }
+        QVERIFY(run.echo_on());
+        QVERIFY2(!run.shown().contains("pw1"), run.shown().constData());
     }
 
     void check_reports_every_problem_data()
