@@ -148,6 +148,17 @@ std::vector<Entry> named_slots(storage::Connection& db, const std::string& user_
     return entries;
 }
 
+// Replacing the database with a copy of itself would cut off a running
+// program, whose writes would then go to the file that was replaced.
+void refuse_database(const std::string& destination, const std::string& database)
+{
+    struct stat a = {};
+    struct stat b = {};
+    if (::stat(destination.c_str(), &a) == 0 && ::stat(database.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        throw Failure(destination + " is the database itself; it was left unchanged");
+}
+
 std::string quoted_name(const std::string& name)
 {
     return "\"" + name + "\"";
@@ -182,6 +193,7 @@ int backup(const std::string& folder, const std::string& destination, bool force
 {
     const std::string path = database_path(folder);
     require_database(path);
+    refuse_database(destination, path);
     refuse_existing(destination, force);
     try {
         storage::Connection source(path, storage::Access::read_only);
@@ -209,8 +221,10 @@ int export_vault(const std::string& folder, const std::string& user_name, Format
 {
     const std::string path = database_path(folder);
     require_database(path);
-    if (output != "-")
+    if (output != "-") {
+        refuse_database(output, path);
         refuse_existing(output, force);
+    }
     const std::string password = ask_password(user_name);
     std::string text;
     std::size_t count = 0;

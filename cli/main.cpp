@@ -82,7 +82,8 @@ int run(const QStringList& arguments)
             "Asks USER's password and writes the account's named slots: password slots as CSV with the "
             "columns Title,Username,Password,URL,Notes, or every slot as JSON. The file is owner-only.");
         parser.addPositionalArgument("USER", "The account.");
-        parser.addOption({"format", "csv (default) or json.", "FORMAT"});
+        parser.addOption(
+            {"format", "csv or json (default: json for a .json file, otherwise csv).", "FORMAT"});
         parser.addOption({"output", "The file to write; - writes to standard output.", "FILE"});
         parser.addOption({"force", "Replace the output file if it exists."});
         positional = {"USER"};

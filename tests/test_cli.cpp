@@ -354,6 +354,18 @@ private slots:
         QCOMPARE(vault("bob", Group::password), password_table_with({}));
     }
 
+    void a_name_that_marks_a_slot_empty_is_stored_and_told()
+    {
+        write("in.csv", "Title,Password\nempty-handed,1\n");
+        const Run run = cli({"import", "ada", "in.csv"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(lines(run.out),
+                 (QStringList{"imported 1 entries into the slots of ada: data_1",
+                              "data_1 \"empty-handed\": the name marks an empty slot, so the slot is "
+                              "shown as empty and a later import may fill it again"}));
+        QCOMPARE(vault("ada", Group::password)[0], (QStringList{"data_1", "empty-handed", "", "1", "", ""}));
+    }
+
     void more_entries_than_empty_slots_store_nothing_unless_partial()
     {
         for (int k = 1; k <= 46; ++k)
@@ -664,6 +676,29 @@ private slots:
         QCOMPARE(cli({"backup", "copy.db", "--force"}).status, 0);
         QCOMPARE(vault("bob", Group::address, "copy.db"), vault("bob", Group::address));
         QCOMPARE(mode_of("copy.db"), 0600);
+    }
+
+    void the_database_itself_is_never_replaced_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("backup") << QStringList{"backup", "database.db", "--force"};
+        QTest::addRow("backup by another path")
+            << QStringList{"backup", "./database.db", "--force"};
+        QTest::addRow("export") << QStringList{"export", "ada", "--output", "database.db", "--force"};
+    }
+
+    void the_database_itself_is_never_replaced()
+    {
+        QFETCH(QStringList, arguments);
+        const QByteArray before = read("database.db");
+        const QStringList entries = folder_entries();
+        const Run run = cli(arguments);
+        QCOMPARE(run.status, 1);
+        const QString destination = arguments[arguments.indexOf("--force") - 1];
+        QCOMPARE(lines(run.err), QStringList{"vaultwell-cli " + arguments[0] + ": " + destination +
+                                             " is the database itself; it was left unchanged"});
+        QCOMPARE(read("database.db"), before);
+        QCOMPARE(folder_entries(), entries);
     }
 
     void backup_copies_the_committed_state_while_another_connection_writes()
