@@ -242,11 +242,13 @@ int export_vault(const std::string& folder, const std::string& user_name, Format
     }
     if (output == "-") {
         std::cout << text << std::flush;
-        std::cerr << "exported " << count << " slots of " << user_name << std::endl;
+        std::cerr << "exported " << count << (count == 1 ? " slot" : " slots") << " of " << user_name
+                  << std::endl;
         return 0;
     }
     write_private_file(output, force, [&](const std::string& temporary) { write_bytes(temporary, text); });
-    std::cout << "exported " << count << " slots of " << user_name << " to " << output << std::endl;
+    std::cout << "exported " << count << (count == 1 ? " slot" : " slots") << " of " << user_name << " to "
+              << output << std::endl;
     return 0;
 }
 
@@ -320,7 +322,8 @@ int import_vault(const std::string& folder, const std::string& user_name, const 
     } catch (const storage::Error& e) {
         throw Failure(path + ": " + e.what() + "; nothing was imported");
     }
-    std::cout << "imported " << placed.size() << " entries into the slots of " << user_name;
+    std::cout << "imported " << placed.size() << (placed.size() == 1 ? " entry" : " entries")
+              << " into the slots of " << user_name;
     for (std::size_t i = 0; i < placed.size(); ++i)
         std::cout << (i ? ", " : ": ") << placed[i];
     std::cout << '\n';

@@ -322,7 +322,9 @@ private slots:
         QCOMPARE(vault("ada", Group::password), password_table_with(stored));
         if (status == 0) {
             QCOMPARE(run.err, "");
-            QVERIFY2(run.out.startsWith(QString("imported %1 entries").arg(stored.size())),
+            QVERIFY2(run.out.startsWith(QString("imported %1 %2")
+                                            .arg(stored.size())
+                                            .arg(stored.size() == 1 ? "entry" : "entries")),
                      qPrintable(run.out));
         } else {
             QCOMPARE(lines(run.err).size(), 1);
@@ -360,7 +362,7 @@ private slots:
         const Run run = cli({"import", "ada", "in.csv"});
         QCOMPARE(run.status, 0);
         QCOMPARE(lines(run.out),
-                 (QStringList{"imported 1 entries into the slots of ada: data_1",
+                 (QStringList{"imported 1 entry into the slots of ada: data_1",
                               "data_1 \"empty-handed\": the name marks an empty slot, so the slot is "
                               "shown as empty and a later import may fill it again"}));
         QCOMPARE(vault("ada", Group::password)[0], (QStringList{"data_1", "empty-handed", "", "1", "", ""}));
@@ -682,8 +684,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addRow("backup") << QStringList{"backup", "database.db", "--force"};
-        QTest::addRow("backup by another path")
-            << QStringList{"backup", "./database.db", "--force"};
+        QTest::addRow("backup by another path") << QStringList{"backup", "./database.db", "--force"};
         QTest::addRow("export") << QStringList{"export", "ada", "--output", "database.db", "--force"};
     }
 
