@@ -25,19 +25,6 @@ std::string database_path(const std::string& folder)
     return folder == "." ? storage::database_file : folder + "/" + storage::database_file;
 }
 
-std::string group_name(Group group)
-{
-    switch (group) {
-    case Group::password:
-        return "password";
-    case Group::payment:
-        return "payment";
-    case Group::address:
-        break;
-    }
-    return "address";
-}
-
 std::string ascii_lower(std::string text)
 {
     for (char& c : text)
@@ -310,6 +297,8 @@ int import_vault(const std::string& folder, const std::string& user_name, const 
                 if (storage::counts_as_empty(entry.values[0]))
                     notes.push_back(label + ": the name marks an empty slot, so the slot is shown as empty "
                                             "and a later import may fill it again");
+                else if (entry.values[0].empty())
+                    notes.push_back(label + ": the entry has no name, so its slot button shows no text");
             }
         }
         if (!refusals.empty()) {

@@ -33,15 +33,7 @@ std::string csv_field(const std::string& value)
 
 QString group_key(Group group)
 {
-    switch (group) {
-    case Group::password:
-        return QStringLiteral("password");
-    case Group::payment:
-        return QStringLiteral("payment");
-    case Group::address:
-        break;
-    }
-    return QStringLiteral("address");
+    return QString::fromStdString(group_name(group));
 }
 
 // What a CSV column holds, in the order of the password slot's columns.
@@ -117,6 +109,19 @@ void require_text(std::string_view bytes)
 }
 
 } // namespace
+
+std::string group_name(Group group)
+{
+    switch (group) {
+    case Group::password:
+        return "password";
+    case Group::payment:
+        return "payment";
+    case Group::address:
+        break;
+    }
+    return "address";
+}
 
 std::string write_csv(const std::vector<Entry>& entries)
 {

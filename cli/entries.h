@@ -24,6 +24,10 @@ struct Entry
     std::vector<std::string> values;
 };
 
+// "password", "payment" or "address": the group's name in messages and the
+// key of its list in JSON.
+std::string group_name(storage::Group group);
+
 enum class Format
 {
     csv,

@@ -356,16 +356,18 @@ private slots:
         QCOMPARE(vault("bob", Group::password), password_table_with({}));
     }
 
-    void a_name_that_marks_a_slot_empty_is_stored_and_told()
+    void names_that_look_empty_are_stored_and_told()
     {
-        write("in.csv", "Title,Password\nempty-handed,1\n");
+        write("in.csv", "Title,Password,URL\nempty-handed,1,\n,2,not a url\n");
         const Run run = cli({"import", "ada", "in.csv"});
         QCOMPARE(run.status, 0);
         QCOMPARE(lines(run.out),
-                 (QStringList{"imported 1 entry into the slots of ada: data_1",
+                 (QStringList{"imported 2 entries into the slots of ada: data_1, data_2",
                               "data_1 \"empty-handed\": the name marks an empty slot, so the slot is "
-                              "shown as empty and a later import may fill it again"}));
+                              "shown as empty and a later import may fill it again",
+                              "data_2 \"\": the entry has no name, so its slot button shows no text"}));
         QCOMPARE(vault("ada", Group::password)[0], (QStringList{"data_1", "empty-handed", "", "1", "", ""}));
+        QCOMPARE(vault("ada", Group::password)[1], (QStringList{"data_2", "", "", "2", "not a url", ""}));
     }
 
     void more_entries_than_empty_slots_store_nothing_unless_partial()
