@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <map>
 #include <sys/stat.h>
 
 namespace cli {
@@ -95,8 +94,8 @@ std::vector<std::string> shape_problems(storage::Connection& db)
     return problems;
 }
 
-// The account's record, when password is its password; otherwise Failure, as
-// the login screen refuses it.
+// Throws Failure unless the login screen would let user_name in with password:
+// the same reads, and the same comparison of the password's digest.
 void check_login(storage::Connection& db, const std::string& user_name, const std::string& password)
 {
     const std::string digest = storage::secret_digest(password);
@@ -164,6 +163,11 @@ int check(const std::string& folder)
         for (const std::string& p : shape_problems(db))
             problems.push_back(p);
     } catch (const storage::Error& e) {
+        struct stat st = {};
+        if (::stat((path + "-journal").c_str(), &st) == 0)
+            throw Failure(
+                path + ": " + e.what() + "; a write left unfinished in " + path +
+                "-journal is rolled back when Vaultwell or vaultwell-cli backup next opens the file");
         throw Failure(path + ": " + e.what());
     }
     for (const std::string& p : problems)
@@ -183,7 +187,10 @@ int backup(const std::string& folder, const std::string& destination, bool force
     refuse_database(destination, path);
     refuse_existing(destination, force);
     try {
-        storage::Connection source(path, storage::Access::read_only);
+        // Opened as the program opens it, so that a write left unfinished by a
+        // program that stopped is rolled back first and the copy is the last
+        // committed state; the copy itself only reads.
+        storage::Connection source(path);
         write_private_file(destination, force, [&](const std::string& temporary) {
             try {
                 storage::copy_database(source, temporary);
@@ -193,7 +200,9 @@ int backup(const std::string& folder, const std::string& destination, bool force
             }
             storage::Connection copy(temporary, storage::Access::read_only);
             if (!storage::integrity_problems(copy).empty())
-                throw Failure("the copy of " + path + " fails the integrity check; nothing was written to " +
+                throw Failure("the copy of " + path +
+                              " fails the integrity check (vaultwell-cli check says why); "
+                              "nothing was written to " +
                               destination);
         });
     } catch (const storage::Error& e) {
@@ -216,7 +225,8 @@ int export_vault(const std::string& folder, const std::string& user_name, Format
     std::string text;
     std::size_t count = 0;
     try {
-        storage::Connection db(path, storage::Access::read_only);
+        // As the program opens it: a write left unfinished is rolled back first.
+        storage::Connection db(path);
         check_login(db, user_name, password);
         const auto groups = format == Format::csv
                                 ? std::vector<Group>{Group::password}

@@ -731,6 +731,37 @@ private slots:
         QCOMPARE(folder_entries(), entries);
     }
 
+    void after_a_program_stopped_in_a_write_backup_copies_the_committed_state()
+    {
+        save("ada", Group::password, 1, {"Committed", "", "", "", ""});
+        // A writer whose changes spill into the file before it ends without a
+        // commit, as a program killed in the middle of a save leaves it.
+        const pid_t writer = fork();
+        if (writer == 0) {
+            Connection db;
+            db.exec("PRAGMA cache_size = 1");
+            db.begin();
+            db.exec("CREATE TABLE bulk (x)");
+            for (int i = 0; i < 2000; ++i)
+                db.exec("INSERT INTO bulk VALUES (?)", {std::string_view(std::string(500, 'x'))});
+            save_slot(db, "ada", Group::password, "data_1", {"Torn", "", "", "", ""});
+            _exit(0);
+        }
+        QVERIFY(writer > 0);
+        int status = 0;
+        QCOMPARE(waitpid(writer, &status, 0), writer);
+        QVERIFY(QFile::exists("database.db-journal"));
+
+        const Run check = cli({"check"});
+        QCOMPARE(check.status, 1);
+        QVERIFY2(check.err.contains("database.db-journal is rolled back when"), qPrintable(check.err));
+        QVERIFY(QFile::exists("database.db-journal"));
+
+        QCOMPARE(cli({"backup", "copy.db"}).status, 0);
+        QCOMPARE(vault("ada", Group::password, "copy.db")[0][1], "Committed");
+        QCOMPARE(cli({"check"}).out, "database.db: no problems found\n");
+    }
+
     void backup_while_the_program_shows_its_success_box()
     {
         Driver program(folder->path());
