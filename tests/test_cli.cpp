@@ -279,6 +279,15 @@ private slots:
             << QByteArray("username,username2,username3,title,password,note,url,category,otpSecret\n"
                           "du,du2,,DL,dpw,dn,https://dl.example,,\n")
             << 0 << QList<QStringList>{{"DL", "du", "dpw", "https://dl.example", "dn"}} << "";
+        QTest::addRow("1Password") << QByteArray(
+                                          "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes\n"
+                                          "OP,https://op.example,ou,opw,,false,false,,on\n")
+                                   << 0 << QList<QStringList>{{"OP", "ou", "opw", "https://op.example", "on"}}
+                                   << "";
+        QTest::addRow("Proton Pass: e-mail beside the user name")
+            << QByteArray("name,url,email,username,password,note,totp,createTime,modifyTime,vault\n"
+                          "PP,https://pp.example,me@pp.example,pu,ppw,pn,,1,2,Personal\n")
+            << 0 << QList<QStringList>{{"PP", "pu", "ppw", "https://pp.example", "pn"}} << "";
         QTest::addRow("Firefox: no title, so the host names the slot")
             << QByteArray(
                    "\"url\",\"username\",\"password\",\"httpRealm\",\"formActionOrigin\",\"guid\","
