@@ -133,23 +133,29 @@ void create_private_file(const std::string& path)
         ::close(fd);
 }
 
-Connection::Connection(const std::string& path)
+Connection::Connection(const std::string& path) : Connection(path, Access::read_write) {}
+
+Connection::Connection(const std::string& path, Access access)
 {
-    // The file is nearly always there, so it is opened first and made only when
-    // that fails: the engine would create a missing file readable by everyone,
-    // and it holds secrets. Trying to make it on every opening costs a system call.
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        create_private_file(path);
-    }
-    if (!db_ && sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-                    SQLITE_OK) {
+    // The engine's message when the file cannot be opened with these flags.
+    auto open = [&](int flags) -> std::string {
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) == SQLITE_OK)
+            return {};
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw Error(message);
+        return message;
+    };
+    // The file is nearly always there, so it is opened first and made only when
+    // that fails: the engine would create a missing file readable by everyone,
+    // and it holds secrets. Trying to make it on every opening costs a system call.
+    std::string error = open(access == Access::read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    if (!error.empty() && access == Access::read_write) {
+        create_private_file(path);
+        error = open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     }
+    if (!error.empty())
+        throw Error(error);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, lock_wait_ms);
 }

@@ -56,10 +56,18 @@ using Binding = std::variant<std::monostate, long long, std::string_view>;
 // One connection to database.db for the length of one operation. A write
 // begins a transaction that lasts until commit(); a connection closed without
 // commit() rolls back whatever it had begun.
+enum class Access
+{
+    read_write,
+    // Never creates or changes the file; for commands that only look at it.
+    read_only
+};
+
 class Connection
 {
 public:
     explicit Connection(const std::string& path = database_file);
+    Connection(const std::string& path, Access access);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

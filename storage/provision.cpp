@@ -1,8 +1,10 @@
 #include "storage/provision.h"
 
 #include "storage/database.h"
+#include "storage/maintenance.h"
 #include "storage/slots.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,34 +18,6 @@ namespace {
 
 const char* const users_columns[] = {"username",   "password", "first_name", "last_name",
                                      "question_1", "answer_1", "question_2", "answer_2"};
-
-std::vector<std::string> column_names(Connection& db, std::string_view table)
-{
-    std::vector<std::string> names;
-    for (const Row& row : db.query("SELECT name FROM pragma_table_info(?) ORDER BY cid", {table}))
-        names.push_back(row.text(0));
-    return names;
-}
-
-bool template_is_whole(Connection& db, Group group)
-{
-    const Group_Shape& s = shape(group);
-    std::vector<std::string> expected(s.columns.begin(), s.columns.end());
-    if (column_names(db, s.template_table) != expected)
-        return false;
-    auto rows = db.query("SELECT * FROM " + quoted(s.template_table));
-    if (rows.size() != static_cast<std::size_t>(s.slot_count))
-        return false;
-    for (int k = 0; k < s.slot_count; ++k) {
-        const Row& row = rows[static_cast<std::size_t>(k)];
-        if (row.text(0) != slot_id(group, k + 1) || row.text(1) != empty_marker)
-            return false;
-        for (std::size_t c = 2; c < row.size(); ++c)
-            if (!row.is_null(c))
-                return false;
-    }
-    return true;
-}
 
 void create_tables(Connection& db)
 {
@@ -67,13 +41,24 @@ void create_tables(Connection& db)
 
 } // namespace
 
+std::string users_data_fault(Connection& db)
+{
+    std::vector<std::string> found;
+    for (const Column& c : columns(db, "users_data"))
+        found.push_back(c.name);
+    if (found.empty())
+        return "users_data is missing";
+    if (!std::ranges::equal(found, users_columns))
+        return "users_data does not have the columns it should, in their order";
+    return {};
+}
+
 bool is_provisioned(Connection& db)
 {
-    std::vector<std::string> expected(std::begin(users_columns), std::end(users_columns));
-    if (column_names(db, "users_data") != expected)
+    if (!users_data_fault(db).empty())
         return false;
     for (Group group : all_groups)
-        if (!template_is_whole(db, group))
+        if (!template_fault(db, group).empty())
             return false;
     return true;
 }

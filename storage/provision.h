@@ -6,6 +6,9 @@ namespace storage {
 
 class Connection;
 
+// What is wrong with users_data; empty when it has its eight columns in order.
+std::string users_data_fault(Connection& db);
+
 // Whether the file holds users_data with its eight columns and the three
 // template tables with exactly their rows.
 bool is_provisioned(Connection& db);

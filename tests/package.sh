@@ -34,9 +34,11 @@ needs() {
 }
 
 dpkg-deb -x "$deb" "$work/root"
-for program in vaultwell vaultwell-provision; do
-  for library in $(readelf -d "$work/root/usr/bin/$program" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p'); do
-    path=$(ldd "$work/root/usr/bin/$program" | sed -n "s|^\s*$library => \(\S*\).*|\1|p")
+for program in "$work"/root/usr/bin/*; do
+  # The launcher is a shell script and links nothing.
+  [ "$(head -c 4 "$program")" = $'\x7fELF' ] || continue
+  for library in $(readelf -d "$program" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p'); do
+    path=$(ldd "$program" | sed -n "s|^\s*$library => \(\S*\).*|\1|p")
     package=$(owner "$path")
     [ -n "$package" ] || package=$(owner "$(realpath "$path")")
     [ -n "$package" ] || fail "no package ships $library ($path)"
