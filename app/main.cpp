@@ -10,6 +10,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Lets a Wayland desktop match the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vaultwell.Vaultwell"));
     // The window model ends the program when no primary window is left.
     QApplication::setQuitOnLastWindowClosed(false);
     look::install(app);

@@ -1,6 +1,9 @@
 // make_resources: draws Vaultwell's icons and pictures and synthesises its background music.
 //
-//     make_resources OUTPUT_FOLDER
+//     make_resources OUTPUT_FOLDER [ICON_THEME_FOLDER]
+//
+// With a second folder it also writes the application icon for the desktop's icon theme there,
+// as ICON_THEME_FOLDER/NxN/apps/org.vaultwell.Vaultwell.png.
 //
 // The output is committed under resources/, so every run must give the same bytes: nothing
 // here depends on the clock, on random numbers or on the fonts installed (glyphs are drawn as
@@ -523,14 +526,32 @@ QByteArray pleasantWave()
     return wave;
 }
 
+// The same padlock as the window icon, at every size a desktop's menus and docks ask for.
+bool saveThemeIcons(const QDir& theme)
+{
+    bool ok = true;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        if (!theme.mkpath(folder)) {
+            err() << "cannot create " << theme.filePath(folder) << Qt::endl;
+            ok = false;
+            continue;
+        }
+        ok = savePng(padlockIcon(size), QDir(theme.filePath(folder)),
+                     QStringLiteral("org.vaultwell.Vaultwell.png")) &&
+             ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 2) {
-        err() << "usage: make_resources OUTPUT_FOLDER" << Qt::endl;
+    if (arguments.size() != 2 && arguments.size() != 3) {
+        err() << "usage: make_resources OUTPUT_FOLDER [ICON_THEME_FOLDER]" << Qt::endl;
         return 2;
     }
     QDir folder(arguments[1]);
@@ -550,5 +571,7 @@ int main(int argc, char* argv[])
     ok = savePng(playButton(), folder, QStringLiteral("play_button.png")) && ok;
     ok = savePng(pauseButton(), folder, QStringLiteral("pause_button.png")) && ok;
     ok = writeFile(folder.filePath(QStringLiteral("pleasant.wav")), pleasantWave()) && ok;
+    if (arguments.size() == 3)
+        ok = saveThemeIcons(QDir(arguments[2])) && ok;
     return ok ? 0 : 1;
 }
