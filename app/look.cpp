@@ -21,6 +21,7 @@
 #include <QStyleOption>
 #include <QWidget>
 #include <deque>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -98,7 +99,10 @@ class Button : public QPushButton
 public:
     Button(const QString& text, QWidget* parent, Relief relief, int padding, Colours colours)
         : QPushButton(text, parent), relief(relief), padding(padding), colours(colours), normal_(colours)
-    {}
+    {
+        // Tab reaches every button, but a click leaves the keyboard focus where it was.
+        setFocusPolicy(Qt::TabFocus);
+    }
 
     void hover_with(Hover_Colours over) { over_ = over; }
     void underline_on_hover() { underline_ = true; }
@@ -356,6 +360,8 @@ const Made_Font& made(const Font& f)
 QLineEdit* make_entry(QWidget* window, QPoint at, int chars, Font f)
 {
     auto* entry = new Entry(window);
+    // A field takes a text of any length, whole; the toolkit would cut it at 32767 characters.
+    entry->setMaxLength(std::numeric_limits<int>::max());
     const Made_Font& made_font = made(f);
     entry->setFont(made_font.qfont);
     QPalette palette = entry->palette();
@@ -480,8 +486,10 @@ QPushButton* image_button(QWidget* window, const QString& name, QPoint at, Relie
                           std::optional<QColor> background, const char* action, std::function<void()> handler)
 {
     QPixmap pixmap = image(name);
-    // Without a background of its own the window shows through around the image.
-    auto* b = new Button(QString(), window, relief, 0, {background.value_or(Qt::transparent), black});
+    // Without a background of its own the button has the toolkit's button colour
+    // around and under the image, not the window's black.
+    const QColor under = background.value_or(QApplication::palette().color(QPalette::Button));
+    auto* b = new Button(QString(), window, relief, 0, {under, black});
     b->setIcon(QIcon(pixmap));
     b->setIconSize(pixmap.size());
     const int frame_width = 2 * border_width(relief);
