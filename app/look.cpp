@@ -169,8 +169,6 @@ QList<qsizetype> character_starts(const QString& text)
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     while (finder.toNextBoundary() > 0)
         starts << finder.position();
-    if (starts.size() > 1 && starts.back() == starts[starts.size() - 2])
-        starts.pop_back();
     return starts;
 }
 
