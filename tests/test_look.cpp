@@ -3,11 +3,13 @@
 #include "screens/login.h"
 #include "tests/support.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -286,6 +288,34 @@ private slots:
         QCOMPARE(field->selectionLength(), 2);
         QTest::keyClicks(field, "z");
         QCOMPARE(field->text(), QString::fromUtf8("z😀"));
+    }
+
+    void the_pointer_never_puts_the_cursor_inside_a_character()
+    {
+        Work_Folder folder;
+        QWidget* window = windows::primary("Masks", {400, 200});
+        QLineEdit* field = look::masked_field(window, {10, 10});
+        windows::show(window);
+        field->setText(QString::fromUtf8("a😀b😀c"));
+        const QList<int> between{0, 1, 3, 4, 6, 7};
+        QList<int> reached;
+        for (int x = 0; x < field->width(); x += 2) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, {x, field->height() / 2});
+            QVERIFY2(between.contains(field->cursorPosition()), qPrintable(QString::number(x)));
+            if (!reached.contains(field->cursorPosition()))
+                reached << field->cursorPosition();
+        }
+        QCOMPARE(reached, between);
+        // A drag selects whole characters too.
+        QTest::mousePress(field, Qt::LeftButton, {}, {2, field->height() / 2});
+        QMouseEvent drag(QEvent::MouseMove, QPointF(field->width() / 8, field->height() / 2),
+                         field->mapToGlobal(QPointF(field->width() / 8, field->height() / 2)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drag);
+        QTest::mouseRelease(field, Qt::LeftButton, {}, {field->width() / 8, field->height() / 2});
+        QVERIFY(field->hasSelectedText());
+        QCOMPARE(field->selectionStart(), 0);
+        QVERIFY(between.contains(field->selectionEnd()));
     }
 
     void a_window_shows_each_picture_as_its_file_holds_it_when_the_window_is_built()
