@@ -245,10 +245,16 @@ protected:
         const int ahead = int(starts[std::min(at + 1, starts.size() - 1)] - cursorPosition());
         switch (event->key()) {
         case Qt::Key_Left:
-            cursorBackward(shift, back);
+            if (hasSelectedText() && !shift)
+                setCursorPosition(selectionStart());
+            else
+                cursorBackward(shift, back);
             break;
         case Qt::Key_Right:
-            cursorForward(shift, ahead);
+            if (hasSelectedText() && !shift)
+                setCursorPosition(selectionEnd());
+            else
+                cursorForward(shift, ahead);
             break;
         case Qt::Key_Backspace:
             if (!hasSelectedText())

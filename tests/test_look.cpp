@@ -288,6 +288,12 @@ private slots:
         QCOMPARE(field->selectionLength(), 2);
         QTest::keyClicks(field, "z");
         QCOMPARE(field->text(), QString::fromUtf8("z😀"));
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(field, Qt::Key_Left);
+        QCOMPARE(field->cursorPosition(), 1);
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(field, Qt::Key_Right);
+        QCOMPARE(field->cursorPosition(), 3);
     }
 
     void the_pointer_never_puts_the_cursor_inside_a_character()
