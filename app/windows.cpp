@@ -56,6 +56,9 @@ QWidget* make_window(QWidget* parent, const QString& title, QSize size)
     auto* window = new QWidget(parent, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     look::frame(window, title, size);
+    // The window's own focus: keys reach no field or button until the user
+    // picks one. Without it the toolkit gives the focus to the first button.
+    window->setFocus();
     building = window;
     return window;
 }
@@ -101,6 +104,16 @@ void close(QWidget* window)
         close_secondaries(window);
     }
     window->close();
+}
+
+void focus_leaves(QWidget* widget)
+{
+    if (!widget)
+        return;
+    QWidget* window = widget->window();
+    QWidget* holder = window->focusWidget();
+    if (holder && (holder == widget || widget->isAncestorOf(holder)))
+        window->setFocus();
 }
 
 QWidget* current_primary()

@@ -13,7 +13,9 @@
 namespace windows {
 
 // Destroys the current primary window, if any, with its secondary windows, and
-// makes a new one in the shared frame (not yet shown).
+// makes a new one in the shared frame (not yet shown). Every new window holds
+// the keyboard focus itself until a screen gives it to a field, the user
+// clicks into one or presses Tab.
 QWidget* primary(const QString& title, QSize size);
 
 // A new secondary window owned by the current primary window (not yet shown).
@@ -24,6 +26,11 @@ void show(QWidget* window, bool take_focus = true);
 
 // Destroys a window (and, for the primary window, its secondary windows).
 void close(QWidget* window);
+
+// Call before a widget is hidden, disabled or removed: if it or a widget in
+// it holds its window's keyboard focus, the window takes the focus itself,
+// rather than the toolkit passing it on to the next field or button.
+void focus_leaves(QWidget* widget);
 
 QWidget* current_primary();
 

@@ -36,6 +36,8 @@ QPlainTextEdit* question_box(QWidget* window, const QString& question, QPoint at
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setPlainText(question);
     box->setReadOnly(true);
+    // The window fills it; it is no stop on the way between the fields.
+    box->setFocusPolicy(Qt::NoFocus);
     box->move(at);
     box->resize(chars * look::char_width(box->font()) + 2 * margin,
                 box->fontMetrics().lineSpacing() + 2 * margin);
@@ -55,6 +57,7 @@ template <class Widget> void remove(Widget*& widget)
 {
     if (!widget)
         return;
+    windows::focus_leaves(widget);
     widget->hide();
     widget->deleteLater();
     widget = nullptr;
@@ -111,6 +114,7 @@ void Forgot_Password::show_question()
         return;
     }
     given_user_name = user_name;
+    windows::focus_leaves(username_entry);
     username_entry->setEnabled(false);
     remove(get_question_button);
     remove(clear_username);

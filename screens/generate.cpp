@@ -8,6 +8,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,8 @@ QRadioButton* option_button(QWidget* window, QButtonGroup* group, int option, co
                             QColor colour)
 {
     auto* button = new QRadioButton(text, window);
+    // Tab reaches it, a click leaves the keyboard focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFont(look::font({QStringLiteral("Gabriola"), 17, look::bold}));
     paint_option(button, colour);
     button->installEventFilter(new Option_Hover(button, colour));
@@ -86,10 +89,28 @@ QRadioButton* option_button(QWidget* window, QButtonGroup* group, int option, co
     return button;
 }
 
+// The length selector leaves what was typed as it stands on Return, as every
+// field does; Generate reads it.
+class Length_Selector : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->ignore();
+            return;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
+};
+
 // Whole numbers from 5 to 500; the arrows stop at both ends.
 QSpinBox* length_selector(QWidget* window, QPoint at, int chars)
 {
-    auto* spin = new QSpinBox(window);
+    auto* spin = new Length_Selector(window);
     spin->setRange(5, 500);
     spin->setSingleStep(1);
     spin->setWrapping(false);
@@ -231,6 +252,8 @@ void Generate_Window::open_about()
 
 void Generate_Window::remove_result_row()
 {
+    windows::focus_leaves(show_password);
+    windows::focus_leaves(copy_button);
     delete show_label;
     delete show_password;
     delete copy_button;

@@ -198,4 +198,16 @@ QColor pixel(QWidget* widget, QPoint at)
     return image.pixelColor(at);
 }
 
+QPoint under_the_copy_picture(const QWidget* copy_button)
+{
+    const QImage picture(QStringLiteral(VAULTWELL_RESOURCES) + "/copy.png");
+    // The picture fills the button but for its two-pixel groove.
+    const QPoint inside = copy_button->pos() + QPoint(2, 2);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).alpha() == 0)
+                return inside + QPoint(x, y);
+    throw std::runtime_error("copy.png has no transparent point");
+}
+
 } // namespace test_support

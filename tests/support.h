@@ -114,4 +114,8 @@ QString shown_text(const QWidget* widget);
 // The colour a user sees at a point of the widget.
 QColor pixel(QWidget* widget, QPoint at);
 
+// Where a copy button shows what lies under its picture: a point of the
+// window inside the button, where resources/copy.png is fully transparent.
+QPoint under_the_copy_picture(const QWidget* copy_button);
+
 } // namespace test_support

@@ -4,6 +4,7 @@
 #include "screens/main_window.h"
 #include "tests/support.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +321,9 @@ private slots:
         QCOMPARE(g->show_label->pos(), QPoint(5, 380));
         QCOMPARE(g->show_password->pos(), QPoint(150, 380));
         QCOMPARE(g->copy_button->pos(), QPoint(430, 380));
+        // The toolkit's button colour under the picture, not the window's black.
+        QCOMPARE(pixel(g->window_generate, under_the_copy_picture(g->copy_button)),
+                 QApplication::palette().color(QPalette::Button));
         const int thirty = 30 * look::char_width(g->show_password->font());
         QVERIFY(g->show_password->width() >= thirty && g->show_password->width() < thirty + 20);
         QCOMPARE(g->show_password->font().family(), QString("arial"));

@@ -3,11 +3,13 @@
 #include "screens/login.h"
 #include "tests/support.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -227,6 +229,99 @@ private slots:
         QCOMPARE(login->password_entry->displayText(), QString("******"));
         QVERIFY(shows_colour(login->password_entry, look::black));
         QCOMPARE(login->username_entry->height(), login->password_entry->height());
+    }
+
+    void a_masked_field_shows_one_star_per_character_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("stars");
+        QTest::addRow("letters") << QString("pa55") << 4;
+        QTest::addRow("accented letter and emoji") << QString::fromUtf8("é😀") << 2;
+        QTest::addRow("e and a combining accent") << QString::fromUtf8("e\u0301x") << 2;
+        QTest::addRow("a flag") << QString::fromUtf8("🇳🇴") << 1;
+        QTest::addRow("a family joined into one") << QString::fromUtf8("👨‍👩‍👧!") << 2;
+        QTest::addRow("emoji between letters") << QString::fromUtf8("a😀b😀c") << 5;
+    }
+    void a_masked_field_shows_one_star_per_character()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, stars);
+        Work_Folder folder;
+        QWidget* window = windows::primary("Masks", {400, 200});
+        QLineEdit* field = look::masked_field(window, {10, 10});
+        QLineEdit* same = look::masked_field(window, {10, 50});
+        QLineEdit* one_more = look::masked_field(window, {10, 90});
+        windows::show(window);
+        field->setText(text);
+        QCOMPARE(field->text(), text);
+        // Fields of plain letters, drawn by the toolkit, show as many stars.
+        same->setText(QString(stars, 'x'));
+        one_more->setText(QString(stars + 1, 'x'));
+        QCOMPARE(field->grab().toImage(), same->grab().toImage());
+        QVERIFY(field->grab().toImage() != one_more->grab().toImage());
+    }
+
+    void keys_in_a_masked_field_step_over_whole_characters()
+    {
+        Work_Folder folder;
+        QWidget* window = windows::primary("Masks", {400, 200});
+        QLineEdit* field = look::masked_field(window, {10, 10});
+        windows::show(window);
+        field->setFocus();
+        field->setText(QString::fromUtf8("a😀b"));
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Left);
+        QTest::keyClick(field, Qt::Key_Left);
+        QTest::keyClicks(field, "x");
+        QCOMPARE(field->text(), QString::fromUtf8("ax😀b"));
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->text(), QString::fromUtf8("axb"));
+        field->setText(QString::fromUtf8("1🇳🇴2"));
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Left);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QString::fromUtf8("12"));
+        field->setText(QString::fromUtf8("😀😀"));
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(field->selectionStart(), 0);
+        QCOMPARE(field->selectionLength(), 2);
+        QTest::keyClicks(field, "z");
+        QCOMPARE(field->text(), QString::fromUtf8("z😀"));
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(field, Qt::Key_Left);
+        QCOMPARE(field->cursorPosition(), 1);
+        QTest::keyClick(field, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(field, Qt::Key_Right);
+        QCOMPARE(field->cursorPosition(), 3);
+    }
+
+    void the_pointer_never_puts_the_cursor_inside_a_character()
+    {
+        Work_Folder folder;
+        QWidget* window = windows::primary("Masks", {400, 200});
+        QLineEdit* field = look::masked_field(window, {10, 10});
+        windows::show(window);
+        field->setText(QString::fromUtf8("a😀b😀c"));
+        const QList<int> between{0, 1, 3, 4, 6, 7};
+        QList<int> reached;
+        for (int x = 0; x < field->width(); x += 2) {
+            QTest::mouseClick(field, Qt::LeftButton, {}, {x, field->height() / 2});
+            QVERIFY2(between.contains(field->cursorPosition()), qPrintable(QString::number(x)));
+            if (!reached.contains(field->cursorPosition()))
+                reached << field->cursorPosition();
+        }
+        QCOMPARE(reached, between);
+        // A drag selects whole characters too.
+        QTest::mousePress(field, Qt::LeftButton, {}, {2, field->height() / 2});
+        QMouseEvent drag(QEvent::MouseMove, QPointF(field->width() / 8, field->height() / 2),
+                         field->mapToGlobal(QPointF(field->width() / 8, field->height() / 2)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drag);
+        QTest::mouseRelease(field, Qt::LeftButton, {}, {field->width() / 8, field->height() / 2});
+        QVERIFY(field->hasSelectedText());
+        QCOMPARE(field->selectionStart(), 0);
+        QVERIFY(between.contains(field->selectionEnd()));
     }
 
     void a_window_shows_each_picture_as_its_file_holds_it_when_the_window_is_built()

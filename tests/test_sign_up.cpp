@@ -7,6 +7,8 @@
 #include "tests/account_screens.h"
 #include "tests/support.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -399,6 +401,50 @@ private slots:
         QCOMPARE(shown.shown(), QStringList{success});
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
         QCOMPARE(main_window::object->full_name, QString("Grace Hopper"));
+    }
+
+    void long_texts_pasted_and_typed_are_used_whole()
+    {
+        Work_Folder folder;
+        Boxes shown;
+        Effects effects;
+        // Far longer than a one-line field of the toolkit holds unless told otherwise.
+        const int n = 100000;
+        const QStringList inputs{"A" + QString(n, 'n'),  "L" + QString(n, 'e'),   "annlee",
+                                 QString(n, 'p') + "x1", QString(n, 'p') + "x1",  QString(n, 'q') + "x1?",
+                                 QString(n, 'r') + "x1", QString(n, 's') + "x1?", QString(n, 't') + "x1"};
+        Sign_Up_Window* s = open_sign_up();
+        const QList<QLineEdit*> all = fields(s);
+        for (int i = 0; i < all.size(); ++i) {
+            // Pasted, and the last characters typed at its end.
+            QGuiApplication::clipboard()->setText(inputs[i].chopped(2));
+            if (QGuiApplication::clipboard()->text() != inputs[i].chopped(2))
+                QSKIP("this platform keeps no clipboard");
+            all[i]->setFocus();
+            QTest::keyClick(all[i], Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClicks(all[i], inputs[i].right(2));
+        }
+        QVERIFY(typed(s) == inputs);
+        QTest::mouseClick(s->sign_up, Qt::LeftButton);
+        settle();
+        QCOMPARE(shown.shown(), QStringList{success});
+        QVERIFY(stored("first_name", "annlee") == inputs[first]);
+        QVERIFY(stored("question_1", "annlee") == inputs[question_1]);
+        QCOMPARE(stored("password", "annlee"),
+                 QString::fromStdString(storage::secret_digest(inputs[pass].toStdString())));
+        QCOMPARE(stored("answer_2", "annlee"),
+                 QString::fromStdString(storage::secret_digest(inputs[answer_2].toStdString())));
+
+        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        QVERIFY(login);
+        login->username_entry->setText("annlee");
+        QGuiApplication::clipboard()->setText(inputs[pass]);
+        login->password_entry->setFocus();
+        QTest::keyClick(login->password_entry, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(login->login_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(shown.shown(), QStringList{success});
+        QCOMPARE(visible_windows(), QStringList{"Lockmere"});
     }
 
     void clear_empties_every_input_and_focuses_the_first_name()

@@ -261,10 +261,25 @@ private slots:
             hover(b, false);
             QCOMPARE(look::colours_of(b).background, look::action_background);
         }
-        if (e.feature_focus)
-            QCOMPARE(w->focusWidget(), editor->entries[0]);
-        else
-            QVERIFY(!qobject_cast<QLineEdit*>(w->focusWidget()));
+        // Without the feature name's focus the window holds the focus itself.
+        QCOMPARE(w->focusWidget(), e.feature_focus ? static_cast<QWidget*>(editor->entries[0]) : w);
+    }
+
+    void copy_buttons_show_the_button_colour_under_their_picture_data() { add_groups(); }
+    void copy_buttons_show_the_button_colour_under_their_picture()
+    {
+        QFETCH(Group, group);
+        Effects effects;
+        slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
+        const QColor button_colour = QApplication::palette().color(QPalette::Button);
+        QVERIFY(button_colour != look::black);
+        int seen = 0;
+        for (QPushButton* copy : editor->copy_buttons)
+            if (copy) {
+                QCOMPARE(pixel(editor->window, under_the_copy_picture(copy)), button_colour);
+                ++seen;
+            }
+        QCOMPARE(seen, field_count(group));
     }
 
     void the_password_editor_colours_its_reference_labels()
@@ -338,6 +353,37 @@ private slots:
         QCOMPARE(data->text(), QString("hunter2"));
         QCOMPARE(data->data("x-kde-passwordManagerHint"), QByteArray("secret"));
         QVERIFY(data->formats().contains("text/plain"));
+    }
+
+    void a_long_text_opens_copies_and_saves_back_whole_data() { add_groups(); }
+    void a_long_text_opens_copies_and_saves_back_whole()
+    {
+        QFETCH(Group, group);
+        // Longer than a one-line field of the toolkit holds unless told otherwise,
+        // and different in every field, up to its last character.
+        QStringList opening;
+        for (int i = 0; i <= field_count(group); ++i)
+            opening << QString(100000, QChar('a' + i)) + QString::number(i);
+        Effects effects;
+        Boxes boxes;
+        slot_editor::Editor* editor = open_editor(group, opening);
+        auto lengths = [](const QStringList& texts) {
+            QList<qsizetype> list;
+            for (const QString& t : texts)
+                list << t.size();
+            return list;
+        };
+        QCOMPARE(lengths(editor->texts()), lengths(opening));
+        QVERIFY(editor->texts() == opening);
+        for (QPushButton* copy : editor->copy_buttons)
+            if (copy)
+                QTest::mouseClick(copy, Qt::LeftButton);
+        QCOMPARE(lengths(effects.clipboard), lengths(opening.mid(1)));
+        QVERIFY(effects.clipboard == opening.mid(1));
+        QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(boxes.shown(), QStringList{success});
+        QVERIFY(stored(group) == quoted(opening));
     }
 
     void clear_then_save_stores_the_marker_and_empty_texts_data() { add_groups(); }
