@@ -3,6 +3,7 @@
 #include "app/clipboard.h"
 #include "app/look.h"
 #include "app/message_box.h"
+#include "app/passwords.h"
 #include "app/windows.h"
 #include "screens/about.h"
 
@@ -16,33 +17,10 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
-#include <string>
-#include <sys/random.h>
-#include <vector>
 
 namespace {
 
 const QString no_option_text = QStringLiteral("Sorry an Error Occurred Try Again ");
-
-QString characters(char first, char last)
-{
-    QString text;
-    for (char c = first; c <= last; ++c)
-        text.append(QChar(c));
-    return text;
-}
-
-QString punctuation()
-{
-    QString text;
-    for (char c = '!'; c <= '~'; ++c)
-        if (!QChar(c).isLetterOrNumber())
-            text.append(QChar(c));
-    return text;
-}
 
 void paint_option(QRadioButton* option, QColor text)
 {
@@ -262,85 +240,27 @@ void Generate_Window::remove_result_row()
     copy_button = nullptr;
 }
 
-QString Generate_Window::alphabet(int option)
-{
-    const QString lower = characters('a', 'z');
-    const QString upper = characters('A', 'Z');
-    const QString digits = characters('0', '9');
-    switch (option) {
-    case 1:
-        return lower;
-    case 2:
-        return upper;
-    case 3:
-        return lower + upper;
-    case 4:
-        return lower + upper + digits;
-    case 5:
-        return lower + upper + digits + punctuation();
-    default:
-        return {};
-    }
-}
-
 QString Generate_Window::generate_1(int length)
 {
-    return draw(alphabet(1), length);
+    return passwords::draw(passwords::alphabet(1), length);
 }
 
 QString Generate_Window::generate_2(int length)
 {
-    return draw(alphabet(2), length);
+    return passwords::draw(passwords::alphabet(2), length);
 }
 
 QString Generate_Window::generate_3(int length)
 {
-    return draw(alphabet(3), length);
+    return passwords::draw(passwords::alphabet(3), length);
 }
 
 QString Generate_Window::generate_4(int length)
 {
-    return draw(alphabet(4), length);
+    return passwords::draw(passwords::alphabet(4), length);
 }
 
 QString Generate_Window::generate_5(int length)
 {
-    return draw(alphabet(5), length);
-}
-
-void Generate_Window::system_words(std::span<quint32> words)
-{
-    std::span<std::byte> bytes = std::as_writable_bytes(words);
-    while (!bytes.empty()) {
-        const ssize_t got = getrandom(bytes.data(), bytes.size(), 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            // Never fall back to a weaker source for a password.
-            throw std::runtime_error(std::string("no random source: ") + std::strerror(errno));
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(got));
-    }
-}
-
-QString Generate_Window::draw(const QString& alphabet, int length, const Random_Words& words)
-{
-    QString text;
-    if (length <= 0 || alphabet.isEmpty())
-        return text;
-    const quint64 size = static_cast<quint64>(alphabet.size());
-    // The largest multiple of the alphabet size below 2^32: a word at or above
-    // it would make the first characters more likely than the others.
-    const quint64 span = quint64{1} << 32;
-    const quint64 limit = span - span % size;
-    text.reserve(length);
-    std::vector<quint32> batch;
-    while (text.size() < length) {
-        batch.resize(static_cast<std::size_t>(length - text.size()));
-        words(batch);
-        for (quint32 word : batch)
-            if (word < limit && text.size() < length)
-                text.append(alphabet[static_cast<qsizetype>(word % size)]);
-    }
-    return text;
+    return passwords::draw(passwords::alphabet(5), length);
 }
