@@ -2,7 +2,12 @@
 #include "app/windows.h"
 #include "screens/generate.h"
 #include "screens/main_window.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/main_window.h"
+#include "tests/support/program.h"
+#include "tests/support/recorders.h"
+#include "tests/support/widgets.h"
+#include "tests/support/work_folder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -40,18 +45,6 @@ QString sorted(QString text)
     std::sort(text.begin(), text.end());
     return text;
 }
-
-// A working folder with a signed-in user's main window, over which generators open.
-struct Main_Window_Open
-{
-    Main_Window_Open()
-    {
-        add_account("ada", "pw");
-        main_window::object->start_ui("ada", "Ada Lovelace");
-    }
-    Work_Folder folder;
-    Effects effects;
-};
 
 Generate_Window* open_generator()
 {
@@ -191,16 +184,7 @@ private slots:
             {"clear_button", g->clear_button},
             {"exit_button", g->exit_button},
         };
-        QWidget* w = widgets.at(widget);
-        QVERIFY(w->isVisible());
-        QCOMPARE(w->pos(), at);
-        if (!text.isEmpty())
-            QCOMPARE(shown_text(w), text);
-        if (!family.isEmpty()) {
-            QCOMPARE(w->font().family(), family);
-            QCOMPARE(w->font().pointSize(), points);
-            QCOMPARE(w->font().bold(), bold);
-        }
+        check_table_row(widgets.at(widget), {at, text, family, points, bold});
     }
 
     void heading_and_button_widths()
