@@ -1,3 +1,4 @@
+#include "app/ending.h"
 #include "app/look.h"
 #include "app/windows.h"
 #include "screens/login.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The window model ends the program when no primary window is left.
     QApplication::setQuitOnLastWindowClosed(false);
+    ending::on_signals();
     look::install(app);
     main_window::load();
     try {
