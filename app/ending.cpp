@@ -16,7 +16,7 @@ namespace {
 
 // The signal handler only writes a byte here; the event loop reads it.
 constinit int signal_pipe[2] = {-1, -1};
-constinit bool ending = false;
+constinit bool ending_started = false;
 
 extern "C" void post_signal(int)
 {
@@ -60,14 +60,14 @@ void on_signals()
 
 void end()
 {
-    ending = true;
+    ending_started = true;
     // Leaves every event loop running, the main one and that of an open box.
     QCoreApplication::exit(0);
 }
 
 bool under_way()
 {
-    return ending;
+    return ending_started;
 }
 
 } // namespace ending
