@@ -22,5 +22,10 @@ int main(int argc, char** argv)
         std::cerr << "vaultwell: cannot open the login screen: " << e.what() << std::endl;
         return 1;
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Ended by a signal, the windows are still there: they go as when the last
+    // primary window closes.
+    windows::close(windows::current_primary());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }
