@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <QtGlobal>
 
 namespace browser {
 
@@ -21,7 +22,12 @@ void open(const QString& address)
         hook()(address);
         return;
     }
+    // The outcome is not reported, so the toolkit's warning that no browser
+    // could be found stays off standard error while the request is made.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QDesktopServices::openUrl(QUrl(address));
+    qInstallMessageHandler(previous);
 }
 
 void set_hook(std::function<void(const QString&)> h)

@@ -42,7 +42,7 @@ constexpr int entry_frame = 1;
 constexpr int entry_padding = 1;
 // An entry field is as wide as its characters plus this on either side.
 constexpr int entry_margin = 4;
-const QColor entry_border{0x80, 0x80, 0x80};
+constexpr QColor entry_border{0x80, 0x80, 0x80};
 
 // A picture of resources/ as the file now holds it. Decoding is the costly
 // part, so the pixels are kept and used again while the file is the same one,
@@ -86,8 +86,8 @@ QIcon program_icon()
     return icon;
 }
 
-const QColor raised_border{0xd8, 0xd8, 0xd8};
-const QColor groove_border{0xa0, 0xa0, 0xa0};
+constexpr QColor raised_border{0xd8, 0xd8, 0xd8};
+constexpr QColor groove_border{0xa0, 0xa0, 0xa0};
 const QColor raised_light = raised_border.lighter(150);
 const QColor groove_light = groove_border.lighter(150);
 

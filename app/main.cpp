@@ -1,3 +1,4 @@
+#include "app/ending.h"
 #include "app/look.h"
 #include "app/windows.h"
 #include "screens/login.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vaultwell.Vaultwell"));
     // The window model ends the program when no primary window is left.
     QApplication::setQuitOnLastWindowClosed(false);
+    ending::on_signals();
     look::install(app);
     main_window::load();
     try {
@@ -22,5 +24,10 @@ int main(int argc, char** argv)
         std::cerr << "vaultwell: cannot open the login screen: " << e.what() << std::endl;
         return 1;
     }
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Ended by a signal, the windows are still there: they go as when the last
+    // primary window closes.
+    windows::close(windows::current_primary());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

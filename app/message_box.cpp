@@ -1,5 +1,6 @@
 #include "app/message_box.h"
 
+#include "app/ending.h"
 #include "app/windows.h"
 
 #include <QMessageBox>
@@ -16,6 +17,8 @@ std::function<void(const Box&)>& hook()
 
 void show(Kind kind, const QString& title, const QString& text)
 {
+    if (ending::under_way())
+        return;
     if (hook()) {
         hook()(Box{kind, title, text});
         return;

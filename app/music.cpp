@@ -39,6 +39,9 @@ bool open_audio()
 {
     if (audio_open)
         return true;
+    // The program ends on SIGTERM, SIGINT and SIGHUP itself; the library's own
+    // handlers would only post an event nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "vaultwell: no audio output, the music stays silent: " << SDL_GetError() << std::endl;
         return false;

@@ -6,23 +6,30 @@ namespace {
 
 using slot_editor::Field;
 
-const slot_editor::Shape shape{
-    .group = storage::Group::address,
-    .title = "Store your address",
-    .size = {475, 350},
-    .heading = "Store your Information Safely",
-    .line_at = {5, 240},
-    .rows = {Field{.label = "Feature Name", .label_at = {10, 50}, .y = 50}, slot_editor::feature_name_note,
-             Field{.label = "Address Line 1", .label_at = {5, 100}, .y = 100, .chars = 30, .copy_x = 410},
-             Field{.label = "Address Line 2", .label_at = {5, 125}, .y = 125, .chars = 30, .copy_x = 410},
-             Field{.label = "Town/City", .label_at = {40, 150}, .y = 150, .copy_x = 320},
-             Field{.label = "District", .label_at = {60, 175}, .y = 175, .copy_x = 320},
-             Field{.label = "State", .label_at = {75, 200}, .y = 200, .copy_x = 320},
-             Field{.label = "Pin Code", .label_at = {45, 225}, .y = 225, .copy_x = 320}},
-    .buttons_y = 300,
-    .feature_name_focus = true,
-    .take_focus = true,
-    .refresh = &Main_Window::change_the_address_box_name};
+// Made on first use: it copies the shared note, which need not exist yet
+// while the program starts.
+const slot_editor::Shape& shape()
+{
+    static const slot_editor::Shape made{
+        .group = storage::Group::address,
+        .title = "Store your address",
+        .size = {475, 350},
+        .heading = "Store your Information Safely",
+        .line_at = {5, 240},
+        .rows = {Field{.label = "Feature Name", .label_at = {10, 50}, .y = 50},
+                 slot_editor::feature_name_note(),
+                 Field{.label = "Address Line 1", .label_at = {5, 100}, .y = 100, .chars = 30, .copy_x = 410},
+                 Field{.label = "Address Line 2", .label_at = {5, 125}, .y = 125, .chars = 30, .copy_x = 410},
+                 Field{.label = "Town/City", .label_at = {40, 150}, .y = 150, .copy_x = 320},
+                 Field{.label = "District", .label_at = {60, 175}, .y = 175, .copy_x = 320},
+                 Field{.label = "State", .label_at = {75, 200}, .y = 200, .copy_x = 320},
+                 Field{.label = "Pin Code", .label_at = {45, 225}, .y = 225, .copy_x = 320}},
+        .buttons_y = 300,
+        .feature_name_focus = true,
+        .take_focus = true,
+        .refresh = &Main_Window::change_the_address_box_name};
+    return made;
+}
 
 } // namespace
 
@@ -35,7 +42,7 @@ Address_Window::Address_Window(const QString& user_name, const QString& slot, co
 
 void Address_Window::address_ui(const QString& user_name, const QString& slot, const QStringList& values)
 {
-    editor.build(shape, user_name, slot, values, [this] { get_data(); });
+    editor.build(shape(), user_name, slot, values, [this] { get_data(); });
     window_edit_address = editor.window;
 }
 

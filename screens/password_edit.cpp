@@ -6,29 +6,36 @@ namespace {
 
 using slot_editor::Field;
 
-const slot_editor::Shape shape{
-    .group = storage::Group::password,
-    .title = "Store your passwords",
-    .size = {475, 300},
-    .heading = "Store your Passwords Safely",
-    .line_at = {5, 190},
-    .rows = {Field{.label = "Feature Name", .label_at = {10, 50}, .y = 50}, slot_editor::feature_name_note,
-             Field{.label = "Username", .label_at = {40, 100}, .y = 100, .copy_x = 320},
-             Field{.label = "Password", .label_at = {40, 130}, .y = 130, .masked = true, .copy_x = 320},
-             Field{.label = "Reference - 1",
-                   .label_at = {20, 160},
-                   .y = 160,
-                   .copy_x = 320,
-                   .label_colour = QColor(0xFF, 0xB6, 0xC1)},
-             Field{.label = "Reference - 2",
-                   .label_at = {20, 190},
-                   .y = 190,
-                   .copy_x = 320,
-                   .label_colour = QColor(0x61, 0xf2, 0xff)}},
-    .buttons_y = 250,
-    .feature_name_focus = false,
-    .take_focus = true,
-    .refresh = &Main_Window::change_the_password_box_name};
+// Made on first use: it copies the shared note, which need not exist yet
+// while the program starts.
+const slot_editor::Shape& shape()
+{
+    static const slot_editor::Shape made{
+        .group = storage::Group::password,
+        .title = "Store your passwords",
+        .size = {475, 300},
+        .heading = "Store your Passwords Safely",
+        .line_at = {5, 190},
+        .rows = {Field{.label = "Feature Name", .label_at = {10, 50}, .y = 50},
+                 slot_editor::feature_name_note(),
+                 Field{.label = "Username", .label_at = {40, 100}, .y = 100, .copy_x = 320},
+                 Field{.label = "Password", .label_at = {40, 130}, .y = 130, .masked = true, .copy_x = 320},
+                 Field{.label = "Reference - 1",
+                       .label_at = {20, 160},
+                       .y = 160,
+                       .copy_x = 320,
+                       .label_colour = QColor(0xFF, 0xB6, 0xC1)},
+                 Field{.label = "Reference - 2",
+                       .label_at = {20, 190},
+                       .y = 190,
+                       .copy_x = 320,
+                       .label_colour = QColor(0x61, 0xf2, 0xff)}},
+        .buttons_y = 250,
+        .feature_name_focus = false,
+        .take_focus = true,
+        .refresh = &Main_Window::change_the_password_box_name};
+    return made;
+}
 
 } // namespace
 
@@ -41,7 +48,7 @@ Password_Window::Password_Window(const QString& user_name, const QString& slot, 
 
 void Password_Window::init_ui(const QString& user_name, const QString& slot, const QStringList& values)
 {
-    editor.build(shape, user_name, slot, values, [this] { get_data(); });
+    editor.build(shape(), user_name, slot, values, [this] { get_data(); });
     window_edit_password = editor.window;
 }
 

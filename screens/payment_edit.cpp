@@ -7,29 +7,36 @@ namespace {
 using slot_editor::Field;
 using slot_editor::Text;
 
-const slot_editor::Shape shape{
-    .group = storage::Group::payment,
-    .title = "Store your Payment Information",
-    .size = {475, 350},
-    .heading = "Store your Information Safely",
-    .line_at = {5, 240},
-    .rows = {Field{.label = "Feature Name", .label_at = {13, 50}, .y = 50}, slot_editor::feature_name_note,
-             Field{.label = "Card Number", .label_at = {20, 100}, .y = 100, .copy_x = 320},
-             Field{.label = "Name on Card", .label_at = {13, 125}, .y = 125, .copy_x = 320},
-             Field{.label = "Expiry Date", .label_at = {35, 150}, .y = 150, .copy_x = 320},
-             Text{.text = QString(95, '-'), .at = {0, 170}, .font = std::nullopt, .colour = look::white},
-             Text{.text = "Net Banking Details (If Any)",
-                  .at = {140, 185},
-                  .font = look::Font{"arial", 10},
-                  .colour = look::orange},
-             Field{.label = "Username", .label_at = {40, 210}, .y = 210, .copy_x = 320},
-             Field{.label = "Password", .label_at = {40, 235}, .y = 235, .masked = true, .copy_x = 320}},
-    .buttons_y = 300,
-    .feature_name_focus = true,
-    .take_focus = false,
-    .refresh = &Main_Window::change_the_payment_box_name,
-    // A failed save keeps the editor open with what was typed, and says why on standard output.
-    .save_error_handled = true};
+// Made on first use: it copies the shared note, which need not exist yet
+// while the program starts.
+const slot_editor::Shape& shape()
+{
+    static const slot_editor::Shape made{
+        .group = storage::Group::payment,
+        .title = "Store your Payment Information",
+        .size = {475, 350},
+        .heading = "Store your Information Safely",
+        .line_at = {5, 240},
+        .rows = {Field{.label = "Feature Name", .label_at = {13, 50}, .y = 50},
+                 slot_editor::feature_name_note(),
+                 Field{.label = "Card Number", .label_at = {20, 100}, .y = 100, .copy_x = 320},
+                 Field{.label = "Name on Card", .label_at = {13, 125}, .y = 125, .copy_x = 320},
+                 Field{.label = "Expiry Date", .label_at = {35, 150}, .y = 150, .copy_x = 320},
+                 Text{.text = QString(95, '-'), .at = {0, 170}, .font = std::nullopt, .colour = look::white},
+                 Text{.text = "Net Banking Details (If Any)",
+                      .at = {140, 185},
+                      .font = look::Font{"arial", 10},
+                      .colour = look::orange},
+                 Field{.label = "Username", .label_at = {40, 210}, .y = 210, .copy_x = 320},
+                 Field{.label = "Password", .label_at = {40, 235}, .y = 235, .masked = true, .copy_x = 320}},
+        .buttons_y = 300,
+        .feature_name_focus = true,
+        .take_focus = false,
+        .refresh = &Main_Window::change_the_payment_box_name,
+        // A failed save keeps the editor open with what was typed, and says why on standard output.
+        .save_error_handled = true};
+    return made;
+}
 
 } // namespace
 
@@ -42,7 +49,7 @@ Payment_Window::Payment_Window(const QString& user_name, const QString& slot, co
 
 void Payment_Window::init_ui(const QString& user_name, const QString& slot, const QStringList& values)
 {
-    editor.build(shape, user_name, slot, values, [this] { get_payment_data(); });
+    editor.build(shape(), user_name, slot, values, [this] { get_payment_data(); });
     window_edit_payment = editor.window;
 }
 

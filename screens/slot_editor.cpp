@@ -15,10 +15,14 @@
 
 namespace slot_editor {
 
-const Text feature_name_note{"Note: Feature name is displayed on the button in the Main window",
-                             {2, 75},
-                             look::Font{"arial", 10},
-                             look::orange};
+const Text& feature_name_note()
+{
+    static const Text note{"Note: Feature name is displayed on the button in the Main window",
+                           {2, 75},
+                           look::Font{"arial", 10},
+                           look::orange};
+    return note;
+}
 
 void Editor::build(const Shape& s, const QString& user, const QString& slot_id, const QStringList& values,
                    std::function<void()> save_action)

@@ -47,7 +47,7 @@ struct Text
 using Row = std::variant<Field, Text>;
 
 // The note every editor shows under the feature name.
-extern const Text feature_name_note;
+const Text& feature_name_note();
 
 struct Shape
 {

@@ -60,14 +60,6 @@ std::optional<Questions> security_questions(Connection& db, const std::string& u
     return Questions{row->text(0), row->text(1)};
 }
 
-bool answers_match(Connection& db, const std::string& user_name, const std::string& answer_1,
-                   const std::string& answer_2)
-{
-    auto row = db.first("SELECT answer_1, answer_2 FROM users_data WHERE username = ?", {user_name});
-    return row && !row->is_null(0) && !row->is_null(1) && row->text(0) == secret_digest(answer_1) &&
-           row->text(1) == secret_digest(answer_2);
-}
-
 void reset_password(Connection& db, const std::string& user_name, const std::string& new_password)
 {
     db.begin();
@@ -90,10 +82,6 @@ void delete_account(Connection& db, const std::string& user_name)
     for (Group group : {Group::password, Group::address, Group::payment})
         db.exec("DROP TABLE " + vault_table(user_name, group));
 }
-
-} // namespace storage
-
-namespace storage {
 
 Answer_Matches answer_matches(Connection& db, const std::string& user_name, const std::string& answer_1,
                               const std::string& answer_2)

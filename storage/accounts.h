@@ -41,11 +41,6 @@ struct Questions
 // The security questions of the first record of user_name.
 std::optional<Questions> security_questions(Connection& db, const std::string& user_name);
 
-// Whether the digests of both typed answers equal the stored ones of the
-// first record of user_name.
-bool answers_match(Connection& db, const std::string& user_name, const std::string& answer_1,
-                   const std::string& answer_2);
-
 // Sets the password digest of user_name's records inside a transaction that
 // the caller commits.
 void reset_password(Connection& db, const std::string& user_name, const std::string& new_password);
@@ -56,10 +51,6 @@ std::optional<std::string> stored_password(Connection& db, const std::string& us
 // Deletes user_name's records and drops its password, address and payment
 // vault tables, in that order, inside a transaction that the caller commits.
 void delete_account(Connection& db, const std::string& user_name);
-
-} // namespace storage
-
-namespace storage {
 
 struct Answer_Matches
 {

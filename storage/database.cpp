@@ -6,6 +6,7 @@
 #include <charconv>
 #include <fcntl.h>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace storage {
@@ -36,6 +37,48 @@ bool Row::is_null(std::size_t column) const
     return std::holds_alternative<std::monostate>(values_.at(column));
 }
 
+namespace {
+
+// The shortest text that reads back as the same number: plain decimal for
+// decimal exponents from -4 to 15, scientific notation beyond, as in 0.0005,
+// 12.5, 1e-05 and 1.2345678901234567e+19.
+std::string real_text(double value)
+{
+    std::array<char, 64> buffer{};
+    auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    if (ec != std::errc{})
+        return {};
+    const std::string scientific(buffer.data(), end);
+    const std::size_t e = scientific.find('e');
+    if (e == std::string::npos) // inf, nan
+        return scientific;
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + 1 + (scientific[e + 1] == '+'),
+                    scientific.data() + scientific.size(), exponent);
+    if (exponent < -4 || exponent > 15)
+        return scientific;
+
+    const bool negative = scientific.front() == '-';
+    std::string digits;
+    for (char c : std::string_view(scientific).substr(negative, e - negative))
+        if (c != '.')
+            digits += c;
+    std::string plain = negative ? "-" : "";
+    if (exponent < 0) {
+        plain += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= whole)
+            plain += digits + std::string(whole - digits.size(), '0');
+        else
+            plain += digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+    return plain;
+}
+
+} // namespace
+
 std::string Row::text(std::size_t column) const
 {
     const Value& v = values_.at(column);
@@ -43,49 +86,53 @@ std::string Row::text(std::size_t column) const
         return *s;
     if (auto* i = std::get_if<long long>(&v))
         return std::to_string(*i);
-    if (auto* d = std::get_if<double>(&v)) {
-        std::array<char, 64> buffer{};
-        auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *d);
-        return ec == std::errc{} ? std::string(buffer.data(), end) : std::string{};
-    }
+    if (auto* d = std::get_if<double>(&v))
+        return real_text(*d);
     return {};
 }
 
 namespace {
 
-// Prepared statement, finalised when it goes out of scope.
+// Prepared statement, finalised when it goes out of scope, whichever step of
+// its making fails.
 class Statement
 {
 public:
     Statement(sqlite3* db, std::string_view sql, std::span<const Binding> bindings) : db_(db)
     {
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK)
+        sqlite3_stmt* prepared = nullptr;
+        const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &prepared, &tail);
+        stmt_.reset(prepared);
+        if (rc != SQLITE_OK)
             throw Error(sqlite3_errmsg(db));
         if (!stmt_)
             throw Error("empty statement");
+        // Only the first statement of a text would run; a second one is refused
+        // rather than skipped.
+        const std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
+        if (rest.find_first_not_of(" \t\n\r\f\v") != std::string_view::npos)
+            throw Error("more than one statement in one statement text");
         int index = 1;
         for (const Binding& b : bindings) {
-            int rc = SQLITE_OK;
+            int bound = SQLITE_OK;
             if (auto* i = std::get_if<long long>(&b))
-                rc = sqlite3_bind_int64(stmt_, index, *i);
+                bound = sqlite3_bind_int64(stmt_.get(), index, *i);
             else if (auto* s = std::get_if<std::string_view>(&b))
-                rc = sqlite3_bind_text64(stmt_, index, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                bound = sqlite3_bind_text64(stmt_.get(), index, s->data(), s->size(), SQLITE_TRANSIENT,
+                                            SQLITE_UTF8);
             else
-                rc = sqlite3_bind_null(stmt_, index);
-            if (rc != SQLITE_OK)
+                bound = sqlite3_bind_null(stmt_.get(), index);
+            if (bound != SQLITE_OK)
                 throw Error(sqlite3_errmsg(db));
             ++index;
         }
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
 
     // Steps once: true while a row is there.
     bool step()
     {
-        int rc = sqlite3_step(stmt_);
+        int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
@@ -95,24 +142,24 @@ public:
 
     Row row() const
     {
-        int n = sqlite3_column_count(stmt_);
+        int n = sqlite3_column_count(stmt_.get());
         std::vector<Value> values;
         values.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(stmt_, i)) {
+            switch (sqlite3_column_type(stmt_.get(), i)) {
             case SQLITE_INTEGER:
-                values.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_, i)));
+                values.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_.get(), i)));
                 break;
             case SQLITE_FLOAT:
-                values.emplace_back(sqlite3_column_double(stmt_, i));
+                values.emplace_back(sqlite3_column_double(stmt_.get(), i));
                 break;
             case SQLITE_NULL:
                 values.emplace_back(std::monostate{});
                 break;
             default: {
-                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-                values.emplace_back(
-                    std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))));
+                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), i));
+                values.emplace_back(std::string(
+                    text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), i))));
             }
             }
         }
@@ -120,8 +167,12 @@ public:
     }
 
 private:
+    struct Finalize
+    {
+        void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+    };
     sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
 };
 
 } // namespace

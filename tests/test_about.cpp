@@ -1,3 +1,4 @@
+#include "app/browser.h"
 #include "app/look.h"
 #include "app/windows.h"
 #include "screens/about.h"
@@ -261,6 +262,21 @@ private slots:
         QTest::mouseClick(about->view_blog, Qt::LeftButton);
         QCOMPARE(main.effects.browser,
                  (QStringList{about_settings::blog_address, about_settings::blog_address}));
+    }
+
+    void without_a_browser_nothing_is_reported()
+    {
+        // No browser can be found on this search path.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        qunsetenv("BROWSER");
+        qunsetenv("DEFAULT_BROWSER");
+        QTest::failOnWarning(QRegularExpression(".*"));
+        browser::open(about_settings::blog_address);
+        qputenv("PATH", path);
+        // Only the request is quiet: a warning after it is written as before.
+        QTest::ignoreMessage(QtWarningMsg, "after the request");
+        qWarning("after the request");
     }
 
     void every_about_icon_opens_a_new_window_of_the_current_primary_data()

@@ -54,7 +54,7 @@ const std::vector<Operation>& operations()
         {"answer check",
          [] {
              Connection db;
-             answers_match(db, "ada", "blue", "tea");
+             answer_matches(db, "ada", "blue", "tea");
          }},
         {"password reset",
          [] {

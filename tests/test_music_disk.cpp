@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
 
 using namespace test_support;
 
@@ -21,6 +22,8 @@ using namespace test_support;
 // plays to the file SDL_DISKAUDIOFILE at the pace of a real output; or, for the
 // test without an audio output, with a driver that does not exist.
 namespace {
+
+constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP};
 
 QString audio_file()
 {
@@ -65,8 +68,34 @@ class Test_Music_Disk : public QObject
 {
     Q_OBJECT
 
+    // Whether SIGTERM, SIGINT and SIGHUP were still at their defaults once the
+    // program had started and opened the audio output.
+    QList<bool> default_after_start;
+
 private slots:
-    void initTestCase() { start_program(); }
+    void initTestCase()
+    {
+        // The test library takes these signals for itself; back at their
+        // defaults, any that opening the audio output takes will show.
+        for (int signal : ending_signals)
+            std::signal(signal, SIG_DFL);
+        start_program();
+        for (int signal : ending_signals) {
+            struct sigaction now
+            {
+            };
+            sigaction(signal, nullptr, &now);
+            default_after_start << (now.sa_handler == SIG_DFL);
+        }
+    }
+
+    void opening_the_audio_output_takes_none_of_the_ending_signals()
+    {
+        if (qEnvironmentVariable("SDL_AUDIODRIVER") != "disk")
+            QSKIP("needs an audio output that opens");
+        QVERIFY(music::open_audio());
+        QCOMPARE(default_after_start, (QList<bool>{true, true, true}));
+    }
     void cleanup()
     {
         windows::close(windows::current_primary());

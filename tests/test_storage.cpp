@@ -11,6 +11,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <string>
 #include <sys/stat.h>
 
 using namespace storage;
@@ -47,6 +51,18 @@ void register_committed(const std::string& user)
     Connection db;
     register_account(db, record_for(user));
     db.commit();
+}
+
+// How many of this process's descriptors are open on the file.
+int open_descriptors(const std::string& file)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error).string() == file)
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -315,10 +331,14 @@ private slots:
         register_committed("ada");
         {
             Connection db;
-            QVERIFY(answers_match(db, "ada", "a1", "a2"));
-            QVERIFY(!answers_match(db, "ada", "a1", "A2"));
-            QVERIFY(!answers_match(db, "ada", "a2", "a1"));
-            QVERIFY(!answers_match(db, "nobody", "a1", "a2"));
+            auto both = [&](const std::string& user, const std::string& a1, const std::string& a2) {
+                const Answer_Matches m = answer_matches(db, user, a1, a2);
+                return std::pair{m.answer_1, m.answer_2};
+            };
+            QCOMPARE(both("ada", "a1", "a2"), std::pair(true, true));
+            QCOMPARE(both("ada", "a1", "A2"), std::pair(true, false));
+            QCOMPARE(both("ada", "a2", "a1"), std::pair(false, false));
+            QCOMPARE(both("nobody", "a1", "a2"), std::pair(false, false));
             reset_password(db, "ada", "");
             // Not committed yet: a second connection still reads the old digest.
             Connection other;
@@ -347,6 +367,10 @@ private slots:
                                     << "";
         QTest::addRow("beyond 64 bits") << "123456789012345678901234"
                                         << "1.2345678901234569e+23";
+        QTest::addRow("small fraction") << "0.0005"
+                                        << "0.0005";
+        QTest::addRow("tiny fraction") << "0.00001"
+                                       << "1e-05";
     }
     void integer_affinity_of_card_number_and_pin_code()
     {
@@ -369,6 +393,109 @@ private slots:
         QCOMPARE(QString::fromStdString(slot_row(db, "ada", Group::payment, "payment_options_5")->at(2)),
                  read_back);
         QCOMPARE(QString::fromStdString(slot_row(db, "ada", Group::password, "data_1")->at(2)), typed);
+    }
+
+    void stored_reals_read_back_as_the_shortest_text_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        // Plain decimal for decimal exponents from -4 to 15, scientific beyond.
+        const std::pair<const char*, const char*> rows[] = {
+            {"0.0005", "0.0005"},
+            {"12.5", "12.5"},
+            {"-12.5", "-12.5"},
+            {"-0.0005", "-0.0005"},
+            {"0.0", "0"},
+            {"-0.0", "-0"},
+            {"0.0001", "0.0001"},
+            {"0.00012345", "0.00012345"},
+            {"0.00001", "1e-05"},
+            {"-0.000015", "-1.5e-05"},
+            {"1e15", "1000000000000000"},
+            {"9999999999999998.0", "9999999999999998"},
+            {"1.5e15", "1500000000000000"},
+            {"1e16", "1e+16"},
+            {"-1e16", "-1e+16"},
+            {"123456.789", "123456.789"},
+            {"0.30000000000000004", "0.30000000000000004"},
+            {"12345678901234567000.0", "1.2345678901234567e+19"},
+            {"1.7976931348623157e308", "1.7976931348623157e+308"},
+            {"5e-324", "5e-324"},
+        };
+        for (auto [stored, shown] : rows)
+            QTest::addRow("%s", stored) << stored << shown;
+    }
+    void stored_reals_read_back_as_the_shortest_text()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        Work_Folder folder(false);
+        Connection db;
+        db.exec("CREATE TABLE t(v)");
+        db.exec("INSERT INTO t VALUES (CAST(? AS REAL))", {stored.toStdString()});
+        const Row row = db.query("SELECT v, typeof(v) FROM t").at(0);
+        QCOMPARE(QString::fromStdString(row.text(1)), QString("real"));
+        const std::string text = row.text(0);
+        QCOMPARE(QString::fromStdString(text), shown);
+        // The text reads back as the very same number, sign of zero included.
+        double back = 0;
+        QVERIFY(std::from_chars(text.data(), text.data() + text.size(), back).ec == std::errc{});
+        const double value = std::get<double>(row.value(0));
+        QCOMPARE(back, value);
+        QCOMPARE(std::signbit(back), std::signbit(value));
+    }
+
+    void a_failed_bind_leaves_no_statement_and_the_file_is_closed()
+    {
+        Work_Folder folder;
+        const std::string file = std::filesystem::canonical("database.db").string();
+        std::string message;
+        {
+            Connection db;
+            QCOMPARE(open_descriptors(file), 1);
+            try {
+                db.first("SELECT username FROM users_data WHERE username = ?", {"ada", "extra"});
+            } catch (const Error& e) {
+                message = e.what();
+            }
+        }
+        QCOMPARE(message, std::string("column index out of range"));
+        // A statement left unfinalised would keep the file open after the
+        // connection is gone.
+        QCOMPARE(open_descriptors(file), 0);
+    }
+
+    void a_second_statement_in_one_text_is_refused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<int>("rows");
+        QTest::addRow("one statement") << "INSERT INTO t VALUES (1)" << false << 1;
+        QTest::addRow("semicolon and blanks") << "INSERT INTO t VALUES (1);  \n\t " << false << 1;
+        QTest::addRow("two statements") << "INSERT INTO t VALUES (1); INSERT INTO t VALUES (2)" << true << 0;
+        QTest::addRow("a drop after") << "INSERT INTO t VALUES (1);DROP TABLE t" << true << 0;
+        QTest::addRow("an empty statement after") << "INSERT INTO t VALUES (1);;" << true << 0;
+        QTest::addRow("a comment after") << "INSERT INTO t VALUES (1); -- note" << true << 0;
+    }
+    void a_second_statement_in_one_text_is_refused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, refused);
+        QFETCH(int, rows);
+        Work_Folder folder(false);
+        Connection db;
+        db.exec("CREATE TABLE t(v)");
+        std::string message;
+        try {
+            db.exec(sql.toStdString());
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        QCOMPARE(QString::fromStdString(message),
+                 refused ? QString("more than one statement in one statement text") : QString());
+        // Refused means nothing of the text ran, not even its first statement.
+        QCOMPARE(db.first("SELECT count(*) FROM t")->text(0), std::to_string(rows));
+        QCOMPARE(tables(db), QStringList{"t"});
     }
 
     void slot_reads_take_the_first_row_and_null_reads_as_empty_text()
