@@ -102,7 +102,7 @@ class Button : public QPushButton
 {
 public:
     Button(const QString& text, QWidget* parent, Relief relief, int padding, Colours colours)
-        : QPushButton(text, parent), relief(relief), padding(padding), colours(colours), normal_(colours)
+        : QPushButton(text, parent), relief_(relief), padding_(padding), colours_(colours), normal_(colours)
     {
         // Tab reaches every button, but a click leaves the keyboard focus where it was.
         setFocusPolicy(Qt::TabFocus);
@@ -112,13 +112,13 @@ public:
     void underline_on_hover() { underline_ = true; }
     void set_colours(Colours now)
     {
-        colours = now;
+        colours_ = now;
         update();
     }
 
-    const Relief relief;
-    const int padding;
-    Colours colours;
+    Relief relief() const { return relief_; }
+    int padding() const { return padding_; }
+    Colours colours() const { return colours_; }
 
 protected:
     void enterEvent(QEnterEvent* event) override
@@ -137,9 +137,9 @@ private:
     {
         if (over_) {
             if (inside)
-                set_colours({over_->background, over_->text.value_or(colours.text)});
+                set_colours({over_->background, over_->text.value_or(colours_.text)});
             else
-                set_colours({normal_.background, over_->text ? normal_.text : colours.text});
+                set_colours({normal_.background, over_->text ? normal_.text : colours_.text});
         }
         if (underline_) {
             QFont f = font();
@@ -148,6 +148,9 @@ private:
         }
     }
 
+    const Relief relief_;
+    const int padding_;
+    Colours colours_;
     const Colours normal_;
     std::optional<Hover_Colours> over_;
     bool underline_ = false;
@@ -374,14 +377,14 @@ public:
             if (!proxy()->styleHint(SH_UnderlineShortcut, option, widget))
                 flags |= Qt::TextHideMnemonic;
             const QPen pen = painter->pen();
-            painter->setPen(button->colours.text);
+            painter->setPen(button->colours().text);
             painter->drawText(options->rect, flags, options->text);
             painter->setPen(pen);
             return;
         }
         if (button && options && element == CE_PushButtonLabel) {
             QStyleOptionButton label = *options;
-            label.palette.setColor(QPalette::ButtonText, button->colours.text);
+            label.palette.setColor(QPalette::ButtonText, button->colours().text);
             QProxyStyle::drawControl(element, &label, painter, widget);
             return;
         }
@@ -390,9 +393,9 @@ public:
             return;
         }
         const QRect r = option->rect;
-        painter->fillRect(r, button->colours.background);
+        painter->fillRect(r, button->colours().background);
         const bool pressed = (option->state & State_Sunken) != 0;
-        switch (button->relief) {
+        switch (button->relief()) {
         case Relief::flat:
             break;
         case Relief::raised:
@@ -431,8 +434,8 @@ public:
     {
         if (type == CT_PushButton)
             if (const Button* button = look_button(widget)) {
-                const int border = border_width(button->relief);
-                return {size.width() + 2 * (border + button->padding), size.height() + 2 * border};
+                const int border = border_width(button->relief());
+                return {size.width() + 2 * (border + button->padding()), size.height() + 2 * border};
             }
         if (type == CT_LineEdit && is_entry(widget))
             return {size.width() + 2 * (entry_frame + entry_padding), size.height() + 2 * entry_frame};
@@ -443,8 +446,8 @@ public:
     {
         if (element == SE_PushButtonContents || element == SE_PushButtonFocusRect)
             if (const Button* button = look_button(widget)) {
-                const int border = border_width(button->relief);
-                return option->rect.adjusted(border + button->padding, border, -border - button->padding,
+                const int border = border_width(button->relief());
+                return option->rect.adjusted(border + button->padding(), border, -border - button->padding(),
                                              -border);
             }
         if (element == SE_LineEditContents && is_entry(widget))
@@ -716,14 +719,14 @@ QPushButton* copy_button(QWidget* window, QPoint at, std::function<void()> handl
 void set_text_colour(QPushButton* b, QColor colour)
 {
     auto* button = dynamic_cast<Button*>(b);
-    if (button && button->colours.text != colour)
-        button->set_colours({button->colours.background, colour});
+    if (button && button->colours().text != colour)
+        button->set_colours({button->colours().background, colour});
 }
 
 Colours colours_of(const QPushButton* b)
 {
     if (const Button* button = look_button(b))
-        return button->colours;
+        return button->colours();
     return {b->palette().color(QPalette::Button), b->palette().color(QPalette::ButtonText)};
 }
 

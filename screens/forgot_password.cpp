@@ -126,16 +126,16 @@ bool Forgot_Password::check_username(const QString& user_name)
 {
     storage::Connection db;
     const std::vector<std::string> names = storage::user_name_list(db);
-    return std::ranges::find(names, utf8(user_name)) != names.end();
+    return std::ranges::find(names, app::utf8(user_name)) != names.end();
 }
 
 std::pair<QString, QString> Forgot_Password::get_question(const QString& user_name)
 {
     storage::Connection db;
-    const auto questions = storage::security_questions(db, utf8(user_name));
+    const auto questions = storage::security_questions(db, app::utf8(user_name));
     if (!questions)
         return {};
-    return {qt(questions->question_1), qt(questions->question_2)};
+    return {app::qt(questions->question_1), app::qt(questions->question_2)};
 }
 
 void Forgot_Password::question_stage(const QString& question_1, const QString& question_2)
@@ -203,7 +203,7 @@ bool Forgot_Password::check_answers(const QString& user_name, const QString& ans
     storage::Answer_Matches matches{};
     try {
         storage::Connection db;
-        matches = storage::answer_matches(db, utf8(user_name), utf8(answer_1), utf8(answer_2));
+        matches = storage::answer_matches(db, app::utf8(user_name), app::utf8(answer_1), app::utf8(answer_2));
     } catch (const storage::Error& e) {
         storage::log(e);
         return false;
@@ -256,7 +256,7 @@ bool Forgot_Password::update_password(const QString& user_name, const QString& n
 {
     try {
         storage::Connection db;
-        storage::reset_password(db, utf8(user_name), utf8(new_password));
+        storage::reset_password(db, app::utf8(user_name), app::utf8(new_password));
         // Committed before "Success" is shown, so the box never reports a change
         // that the file did not take.
         db.commit();

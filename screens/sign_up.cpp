@@ -44,7 +44,7 @@ template <class Test> bool every_character(const QString& text, Test test)
 // mappings of the root locale ("ß" becomes "SS", a final "Σ" becomes "ς").
 QString normalised_name(const QString& typed)
 {
-    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(utf8(typed));
+    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(app::utf8(typed));
     if (name.isEmpty())
         return typed;
     const int32_t first_end = name.moveIndex32(0, 1);
@@ -68,7 +68,7 @@ QString normalised_name(const QString& typed)
 
     std::string out;
     first.append(lowered, rest, lowered.length() - rest).toUTF8String(out);
-    return qt(out);
+    return app::qt(out);
 }
 
 QString with_question_mark(const QString& question)
@@ -187,7 +187,7 @@ bool Sign_Up_Window::check_username_for_signup(const QString& user_name)
 {
     storage::Connection db;
     const std::vector<std::string> names = storage::user_name_list(db);
-    return std::ranges::find(names, utf8(user_name)) == names.end();
+    return std::ranges::find(names, app::utf8(user_name)) == names.end();
 }
 
 void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& last_name_text,
@@ -198,10 +198,10 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
     try {
         storage::Connection db;
         storage::register_account(
-            db, {utf8(user_name), storage::secret_digest(utf8(password_text)),
-                 utf8(normalised_name(first_name_text)), utf8(normalised_name(last_name_text)),
-                 utf8(with_question_mark(question_1)), storage::secret_digest(utf8(answer_1)),
-                 utf8(with_question_mark(question_2)), storage::secret_digest(utf8(answer_2))});
+            db, {app::utf8(user_name), storage::secret_digest(app::utf8(password_text)),
+                 app::utf8(normalised_name(first_name_text)), app::utf8(normalised_name(last_name_text)),
+                 app::utf8(with_question_mark(question_1)), storage::secret_digest(app::utf8(answer_1)),
+                 app::utf8(with_question_mark(question_2)), storage::secret_digest(app::utf8(answer_2))});
         db.commit();
     } catch (const storage::Error& e) {
         // Nothing was committed, so nothing of the account remains; the inputs stay.
