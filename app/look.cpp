@@ -18,10 +18,15 @@
 #include <QPalette>
 #include <QPen>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStyleOption>
+#include <QStyleOptionSpinBox>
 #include <QTextBoundaryFinder>
+#include <QTextDocument>
 #include <QWidget>
 #include <algorithm>
 #include <deque>
@@ -96,8 +101,32 @@ int border_width(Relief relief)
     return relief == Relief::flat ? 0 : button_border;
 }
 
-// A button of the look: the style paints its relief and colours, and it
-// changes them itself while the pointer is over it.
+// The one way a widget of the look changes while the pointer is over it: the
+// change runs as the pointer enters and again as it leaves.
+class Hover : public QObject
+{
+public:
+    Hover(QWidget* widget, std::function<void(bool inside)> change)
+        : QObject(widget), change_(std::move(change))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter)
+            change_(true);
+        else if (event->type() == QEvent::Leave)
+            change_(false);
+        return false;
+    }
+
+private:
+    std::function<void(bool inside)> change_;
+};
+
+// A button of the look: the style paints its relief and colours.
 class Button : public QPushButton
 {
 public:
@@ -108,8 +137,18 @@ public:
         setFocusPolicy(Qt::TabFocus);
     }
 
-    void hover_with(Hover_Colours over) { over_ = over; }
-    void underline_on_hover() { underline_ = true; }
+    // Colours while the pointer is over it.
+    void hover_with(Hover_Colours over)
+    {
+        over_ = over;
+        follow_pointer();
+    }
+    // An underlined text while the pointer is over it.
+    void underline_on_hover()
+    {
+        underline_ = true;
+        follow_pointer();
+    }
     void set_colours(Colours now)
     {
         colours_ = now;
@@ -120,19 +159,13 @@ public:
     int padding() const { return padding_; }
     Colours colours() const { return colours_; }
 
-protected:
-    void enterEvent(QEnterEvent* event) override
+private:
+    void follow_pointer()
     {
-        pointer(true);
-        QPushButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        pointer(false);
-        QPushButton::leaveEvent(event);
+        if (!hover_)
+            hover_ = new Hover(this, [this](bool inside) { pointer(inside); });
     }
 
-private:
     void pointer(bool inside)
     {
         if (over_) {
@@ -154,6 +187,7 @@ private:
     const Colours normal_;
     std::optional<Hover_Colours> over_;
     bool underline_ = false;
+    Hover* hover_ = nullptr;
 };
 
 // An entry field of the look: grey, with a thin border.
@@ -551,6 +585,35 @@ QLineEdit* make_entry(Entry* entry, QPoint at, int chars, Font f)
     return entry;
 }
 
+// An option's colours: its text colour on black, up to its edges.
+void paint_option(QRadioButton* option, QColor text)
+{
+    QPalette palette = option->palette();
+    palette.setColor(QPalette::Window, black);
+    palette.setColor(QPalette::WindowText, text);
+    option->setPalette(palette);
+    option->setBackgroundRole(QPalette::Window);
+    option->setAutoFillBackground(true);
+}
+
+// A number selector leaves what was typed as it stands on Return, as every
+// field does; the window's action reads it.
+class Number_Selector : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->ignore();
+            return;
+        }
+        QSpinBox::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 void install(QApplication& app)
@@ -728,6 +791,115 @@ Colours colours_of(const QPushButton* b)
     if (const Button* button = look_button(b))
         return button->colours();
     return {b->palette().color(QPalette::Button), b->palette().color(QPalette::ButtonText)};
+}
+
+QLabel* field_label(QWidget* window, const QString& text, QPoint at, QColor text_colour)
+{
+    return label(window, text, at, {QStringLiteral("arial"), 12, bold}, text_colour);
+}
+
+QLabel* plain_label(QWidget* window, const QString& text, QPoint at, Font f, QColor text_colour)
+{
+    QLabel* l = label(window, QString(), at, f, text_colour);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->adjustSize();
+    return l;
+}
+
+QLineEdit* read_only_field(QWidget* window, const QString& text, QPoint at, int chars, Font f)
+{
+    auto* field = new QLineEdit(window);
+    const QFont qf = font(f);
+    field->setFont(qf);
+    field->setText(text);
+    field->setReadOnly(true);
+    field->setCursorPosition(0);
+    field->move(at);
+    // The frame, and the two pixels QLineEdit keeps inside it, on either side.
+    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field) + 2;
+    field->resize(chars * char_width(qf) + 2 * frame, field->sizeHint().height());
+    return field;
+}
+
+QPlainTextEdit* question_box(QWidget* window, const QString& question, QPoint at)
+{
+    constexpr int chars = 48;
+    constexpr int margin = 1;
+    auto* box = new QPlainTextEdit(window);
+    box->setFont(font({QStringLiteral("georgia"), 10}));
+    box->setFrameShape(QFrame::NoFrame);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, white);
+    palette.setColor(QPalette::Text, black);
+    box->setPalette(palette);
+    box->document()->setDocumentMargin(margin);
+    box->setWordWrapMode(QTextOption::WrapAnywhere);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setPlainText(question);
+    box->setReadOnly(true);
+    // The window fills it; it is no stop on the way between the fields.
+    box->setFocusPolicy(Qt::NoFocus);
+    box->move(at);
+    box->resize(chars * char_width(box->font()) + 2 * margin, box->fontMetrics().lineSpacing() + 2 * margin);
+    return box;
+}
+
+QPlainTextEdit* text_box(QWidget* window, const QString& text, QPoint at, QSize chars_lines, Font f,
+                         QColor text_colour)
+{
+    auto* box = new QPlainTextEdit(window);
+    const QFont qf = font(f);
+    box->setFont(qf);
+    box->setFrameShape(QFrame::NoFrame);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, black);
+    palette.setColor(QPalette::Text, text_colour);
+    box->setPalette(palette);
+    box->setPlainText(text);
+    box->move(at);
+    const QFontMetrics metrics(qf);
+    const int margin = 2 * static_cast<int>(box->document()->documentMargin());
+    box->resize(chars_lines.width() * metrics.averageCharWidth() + margin,
+                chars_lines.height() * metrics.lineSpacing() + margin);
+    return box;
+}
+
+QRadioButton* option(QWidget* window, const QString& text, QPoint at, QColor text_colour)
+{
+    auto* button = new QRadioButton(text, window);
+    // Tab reaches it, a click leaves the keyboard focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setFont(font({QStringLiteral("Gabriola"), 17, bold}));
+    paint_option(button, text_colour);
+    new Hover(button,
+              [button, text_colour](bool inside) { paint_option(button, inside ? white : text_colour); });
+    button->move(at);
+    button->adjustSize();
+    return button;
+}
+
+QSpinBox* number_selector(QWidget* window, QPoint at, int chars, int minimum, int maximum)
+{
+    auto* spin = new Number_Selector(window);
+    spin->setRange(minimum, maximum);
+    spin->setSingleStep(1);
+    spin->setWrapping(false);
+    spin->move(at);
+    // The arrows and the frame come on top of the characters of the text part.
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.rect = QRect(0, 0, 200, spin->sizeHint().height());
+    option.subControls = QStyle::SC_All;
+    option.frame = true;
+    const QRect text_part =
+        spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin);
+    spin->resize(chars * char_width(spin->font()) + option.rect.width() - text_part.width(),
+                 spin->sizeHint().height());
+    return spin;
 }
 
 } // namespace look

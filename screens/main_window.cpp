@@ -50,11 +50,11 @@ const Slot_Group& slot_group(Group group)
     const Hover_Colours hover{white, std::nullopt};
     // In the order of storage::Group.
     static const std::array<Slot_Group, 3> groups{
-        Slot_Group{{{"timesnewroman", 13}, {QColor(0xd9, 0xd8, 0x9a), red}, hover, Relief::raised, 13},
+        Slot_Group{{{"timesnewroman", 13}, {khaki, red}, hover, Relief::raised, 13},
                    [](int n) { return QPoint(10 + 130 * ((n - 1) % 8), 100 + 50 * ((n - 1) / 8)); },
                    "show password",
                    &Main_Window::show_password},
-        Slot_Group{{{"arial", 15, bold}, {QColor(0xfd, 0xcc, 0xff), red}, hover, Relief::raised, 15},
+        Slot_Group{{{"arial", 15, bold}, {pink_lavender, red}, hover, Relief::raised, 15},
                    [](int n) { return QPoint(50 + 200 * (n - 1), 420); },
                    "show payment",
                    &Main_Window::show_payment},
@@ -63,16 +63,6 @@ const Slot_Group& slot_group(Group group)
                    "show address",
                    &Main_Window::show_address}};
     return groups.at(static_cast<std::size_t>(group));
-}
-
-// A label showing the text as typed, never as markup.
-QLabel* plain_label(QWidget* window, const QString& text, QPoint at, look::Font font, QColor colour)
-{
-    QLabel* label = look::label(window, QString(), at, font, colour);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->adjustSize();
-    return label;
 }
 
 } // namespace
@@ -105,8 +95,8 @@ void Main_Window::start_ui(const QString& user, const QString& full)
                                 [this] { stop_music(); });
     generate_password = button(window_main, "Generate a Password", {80, 570},
                                {.font = {"arial", 10, bold},
-                                .colours = {QColor(0x80, 0xff, 0x84), QColor(0x00, 0x06, 0x75)},
-                                .hover = Hover_Colours{QColor(0xff, 0xc9, 0xe2), QColor(0x19, 0x00, 0x54)}},
+                                .colours = {mint_green, navy_blue},
+                                .hover = Hover_Colours{blush_pink, indigo}},
                                "generate", &Main_Window::open_generate);
     windows::show(window_main);
 }

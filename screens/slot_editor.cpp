@@ -52,7 +52,7 @@ void Editor::build(const Shape& s, const QString& user, const QString& slot_id, 
 void Editor::add(const Field& field, const QString& value)
 {
     using namespace look;
-    labels.push_back(label(window, field.label, field.label_at, {"arial", 12, bold}, field.label_colour));
+    labels.push_back(field_label(window, field.label, field.label_at, field.label_colour));
     QLineEdit* entry = field.masked ? masked_field(window, {130, field.y}, field.chars)
                                     : entry_field(window, {130, field.y}, field.chars);
     entry->setText(value);
