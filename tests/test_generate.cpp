@@ -2,6 +2,7 @@
 #include "app/windows.h"
 #include "screens/generate.h"
 #include "screens/main_window.h"
+#include "tests/support/alphabets.h"
 #include "tests/support/database.h"
 #include "tests/support/main_window.h"
 #include "tests/support/program.h"
@@ -26,25 +27,8 @@ using namespace test_support;
 
 namespace {
 
-const QString lower = "abcdefghijklmnopqrstuvwxyz";
-const QString upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const QString digits = "0123456789";
-const QString symbols = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 const QString no_option_text = "Sorry an Error Occurred Try Again ";
 const QString copy_box = "information | Success | You have copied your password successfully";
-
-QString expected_alphabet(int option)
-{
-    const QStringList alphabets{lower, upper, lower + upper, lower + upper + digits,
-                                lower + upper + digits + symbols};
-    return alphabets.at(option - 1);
-}
-
-QString sorted(QString text)
-{
-    std::sort(text.begin(), text.end());
-    return text;
-}
 
 Generate_Window* open_generator()
 {

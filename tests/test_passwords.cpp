@@ -1,4 +1,5 @@
 #include "app/passwords.h"
+#include "tests/support/alphabets.h"
 
 #include <QTest>
 #include <algorithm>
@@ -6,25 +7,9 @@
 #include <deque>
 #include <vector>
 
+using namespace test_support;
+
 namespace {
-
-const QString lower = "abcdefghijklmnopqrstuvwxyz";
-const QString upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const QString digits = "0123456789";
-const QString symbols = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
-
-QString expected_alphabet(int option)
-{
-    const QStringList alphabets{lower, upper, lower + upper, lower + upper + digits,
-                                lower + upper + digits + symbols};
-    return alphabets.at(option - 1);
-}
-
-QString sorted(QString text)
-{
-    std::sort(text.begin(), text.end());
-    return text;
-}
 
 // Upper critical value of chi-square with `degrees` degrees of freedom at
 // p = 1e-6, by the Wilson-Hilferty approximation; 4.753424 is the standard
