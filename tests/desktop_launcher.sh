@@ -9,9 +9,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 . "$source/tests/desktop_support.sh"
-inside_x "$@"
 
-begin desktop_launcher
+begin
 
 (umask 022 && cmake --install "$build" --prefix "$work/a" >/dev/null)
 wm_class=$(entry_key "$work/a" StartupWMClass)
@@ -43,11 +42,7 @@ type_into "$w" 150 270 "Rex"
 type_into "$w" 150 310 "First school"
 type_into "$w" 150 335 "Elm"
 click "$w" 110 392
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Success Sign Up$' | tail -n 1) || fail "no sign-up box"
-xdotool windowfocus "$box"
-sleep 0.2
-xdotool key Return
-gone "$box"
+dismiss "Success Sign Up"
 exit_from_login
 provisioned "$folder" 1 || fail "the account is not in $folder/database.db"
 

@@ -1,36 +1,16 @@
 # Shared by the tests that start an installed Vaultwell through its menu entry
-# on a virtual X display. Sourced.
+# on a virtual X display of their own. Sourced.
 
-# A temporary folder $work for one run, removed at the end together with any
-# program still running; fail() names the test and shows what was printed.
+# The virtual display, the Qt platform, fail(), window helpers, finish() and
+# the cleanup that ends every program started: the end-to-end scripts' own.
+# shellcheck source=scripts/e2e-lib
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/e2e-lib"
+
+# A temporary folder $work for one run, removed at the end.
 begin() {
-  test_name=$1
   work=$(mktemp -d)
   output="$work/output.txt"
   : >"$output"
-  pid=""
-  trap cleanup EXIT
-}
-
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-
-fail() {
-  echo "$test_name: $*" >&2
-  if [ -s "$output" ]; then
-    echo "--- output" >&2
-    cat "$output" >&2
-  fi
-  exit 1
-}
-
-# Runs again under xvfb-run unless already inside it.
-inside_x() {
-  if [ -z "${DESKTOP_INSIDE_X:-}" ]; then
-    exec env DESKTOP_INSIDE_X=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-  fi
 }
 
 entry_key() { sed -n "s/^$2=//p" "$1/share/applications/org.vaultwell.Vaultwell.desktop"; }
@@ -62,37 +42,10 @@ app_window() {
   echo "$id"
 }
 
-gone() {
-  for _ in $(seq 300); do
-    xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window $1 did not close"
-}
-
-click() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
-  sleep 0.2
-}
-
-type_into() {
-  click "$1" "$2" "$3"
-  xdotool key ctrl+a
-  xdotool type --delay 8 "$4"
-}
-
 # Presses Exit on the login screen and expects the program to end with status 0.
 exit_from_login() {
   click "$(app_window "Login Page")" 320 162
-  local status=0
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end after Exit"
-  wait "$pid" || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  finish 300
 }
 
 mode() { stat -c %a "$1"; }

@@ -12,9 +12,8 @@ source=$(cd "$2" && pwd)
 version=$3
 plugins=$4
 . "$source/tests/desktop_support.sh"
-inside_x "$@"
 
-begin package
+begin
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$output" 2>&1 || fail "cpack failed"
 : >"$output"
