@@ -11,7 +11,10 @@
 class QApplication;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
+class QSpinBox;
 class QWidget;
 
 // The look every window shares: frame, colours, fonts and the named styles.
@@ -31,6 +34,24 @@ inline constexpr QColor gold{0xFF, 0xD7, 0x00};
 inline constexpr QColor entry_background{0xC0, 0xC0, 0xC0};
 inline constexpr QColor action_background{0xf1, 0xf5, 0xe0};
 inline constexpr QColor action_hover{0xa3, 0xff, 0xb3};
+// The first security question's labels, and other pink field labels.
+inline constexpr QColor light_pink{0xFF, 0xB6, 0xC1};
+// The second security question's labels.
+inline constexpr QColor pale_green{0x98, 0xFB, 0x98};
+inline constexpr QColor bright_cyan{0x61, 0xF2, 0xFF};
+// Slot buttons of the main window: passwords, payments.
+inline constexpr QColor khaki{0xD9, 0xD8, 0x9A};
+inline constexpr QColor pink_lavender{0xFD, 0xCC, 0xFF};
+// The main window's Generate a Password button, and under the pointer.
+inline constexpr QColor mint_green{0x80, 0xFF, 0x84};
+inline constexpr QColor navy_blue{0x00, 0x06, 0x75};
+inline constexpr QColor blush_pink{0xFF, 0xC9, 0xE2};
+inline constexpr QColor indigo{0x19, 0x00, 0x54};
+// The generator's options, from the weakest alphabet to the strongest.
+inline constexpr QColor coral_red{0xFF, 0x52, 0x52};
+inline constexpr QColor amber{0xF5, 0x93, 0x00};
+inline constexpr QColor lime{0xA2, 0xFF, 0x00};
+inline constexpr QColor emerald{0x00, 0xA6, 0x3A};
 
 enum Style
 {
@@ -77,6 +98,27 @@ QLabel* label_with_image(QWidget* window, const QString& text, const QString& im
 
 QLineEdit* entry_field(QWidget* window, QPoint at, int chars = 20, Font font = {"arial", 12});
 QLineEdit* masked_field(QWidget* window, QPoint at, int chars = 20, Font font = {"arial", 12});
+
+// The label of an entry field: arial 12 bold, in its colour on black.
+QLabel* field_label(QWidget* window, const QString& text, QPoint at, QColor text_colour = white);
+// A label that shows its text as typed, never as markup.
+QLabel* plain_label(QWidget* window, const QString& text, QPoint at, Font font, QColor text_colour);
+// A one-line field in the toolkit's colours that shows a text it does not let
+// the user change.
+QLineEdit* read_only_field(QWidget* window, const QString& text, QPoint at, int chars, Font font);
+// A flat, read-only white box that shows one line of a stored question, in
+// georgia 10; the rest of a long question wraps out of view.
+QPlainTextEdit* question_box(QWidget* window, const QString& question, QPoint at);
+// A flat multi-line box on black that starts with a text and lets the user
+// edit it; its size is counted in characters and lines of its font.
+QPlainTextEdit* text_box(QWidget* window, const QString& text, QPoint at, QSize chars_lines, Font font,
+                         QColor text_colour);
+// An option of a group: Gabriola 17 bold in its colour on black, white while
+// the pointer is over it.
+QRadioButton* option(QWidget* window, const QString& text, QPoint at, QColor text_colour);
+// Whole numbers from minimum to maximum whose arrows stop at both ends; the
+// width counts the characters of the text part.
+QSpinBox* number_selector(QWidget* window, QPoint at, int chars, int minimum, int maximum);
 
 // Colours while the pointer is over a button; without a text colour the
 // button keeps the text colour it has.

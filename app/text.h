@@ -3,6 +3,8 @@
 #include <QString>
 #include <string>
 
+namespace app {
+
 // Storage works on UTF-8 std::string, the widgets on QString.
 inline std::string utf8(const QString& text)
 {
@@ -13,3 +15,5 @@ inline QString qt(const std::string& text)
 {
     return QString::fromStdString(text);
 }
+
+} // namespace app

@@ -4,35 +4,10 @@
 #include "app/look.h"
 #include "app/windows.h"
 
-#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
-
-// A flat multi-line box that starts with a text and lets the user edit it;
-// its size is counted in characters and lines of its font.
-QPlainTextEdit* text_box(QWidget* window, const QString& text, QPoint at, QSize chars_lines, look::Font font,
-                         QColor text_colour)
-{
-    auto* box = new QPlainTextEdit(window);
-    const QFont qf = look::font(font);
-    box->setFont(qf);
-    box->setFrameShape(QFrame::NoFrame);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, look::black);
-    palette.setColor(QPalette::Text, text_colour);
-    box->setPalette(palette);
-    box->setPlainText(text);
-    box->move(at);
-    const QFontMetrics metrics(qf);
-    const int margin = 2 * static_cast<int>(box->document()->documentMargin());
-    box->resize(chars_lines.width() * metrics.averageCharWidth() + margin,
-                chars_lines.height() * metrics.lineSpacing() + margin);
-    return box;
-}
 
 look::Button_Style blue_button(int chars)
 {

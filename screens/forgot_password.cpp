@@ -17,33 +17,6 @@
 
 namespace {
 
-// A flat, read-only box that shows one line of a stored question; the rest of
-// a long question wraps out of view.
-QPlainTextEdit* question_box(QWidget* window, const QString& question, QPoint at)
-{
-    constexpr int chars = 48;
-    constexpr int margin = 1;
-    auto* box = new QPlainTextEdit(window);
-    box->setFont(look::font({"georgia", 10}));
-    box->setFrameShape(QFrame::NoFrame);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, look::white);
-    palette.setColor(QPalette::Text, look::black);
-    box->setPalette(palette);
-    box->document()->setDocumentMargin(margin);
-    box->setWordWrapMode(QTextOption::WrapAnywhere);
-    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setPlainText(question);
-    box->setReadOnly(true);
-    // The window fills it; it is no stop on the way between the fields.
-    box->setFocusPolicy(Qt::NoFocus);
-    box->move(at);
-    box->resize(chars * look::char_width(box->font()) + 2 * margin,
-                box->fontMetrics().lineSpacing() + 2 * margin);
-    return box;
-}
-
 // Widgets made after the window was shown must be shown themselves.
 void show_all(std::initializer_list<QWidget*> widgets)
 {
@@ -126,33 +99,28 @@ bool Forgot_Password::check_username(const QString& user_name)
 {
     storage::Connection db;
     const std::vector<std::string> names = storage::user_name_list(db);
-    return std::ranges::find(names, utf8(user_name)) != names.end();
+    return std::ranges::find(names, app::utf8(user_name)) != names.end();
 }
 
 std::pair<QString, QString> Forgot_Password::get_question(const QString& user_name)
 {
     storage::Connection db;
-    const auto questions = storage::security_questions(db, utf8(user_name));
+    const auto questions = storage::security_questions(db, app::utf8(user_name));
     if (!questions)
         return {};
-    return {qt(questions->question_1), qt(questions->question_2)};
+    return {app::qt(questions->question_1), app::qt(questions->question_2)};
 }
 
 void Forgot_Password::question_stage(const QString& question_1, const QString& question_2)
 {
     using namespace look;
-    const Font label_font{"arial", 12, bold};
-    const QColor question_1_colour("#FFB6C1");
-    const QColor question_2_colour("#98FB98");
-    security_question_1 =
-        label(window_forgot, "Security Question 1", {3, 180}, label_font, question_1_colour);
+    security_question_1 = field_label(window_forgot, "Security Question 1", {3, 180}, light_pink);
     security_question_1_text = question_box(window_forgot, question_1, {160, 180});
-    security_answer_1 = label(window_forgot, "Answer 1", {80, 210}, label_font, question_1_colour);
+    security_answer_1 = field_label(window_forgot, "Answer 1", {80, 210}, light_pink);
     security_answer_1_entry = masked_field(window_forgot, {160, 210});
-    security_question_2 =
-        label(window_forgot, "Security Question 2", {3, 260}, label_font, question_2_colour);
+    security_question_2 = field_label(window_forgot, "Security Question 2", {3, 260}, pale_green);
     security_question_2_text = question_box(window_forgot, question_2, {160, 260});
-    security_answer_2 = label(window_forgot, "Answer 2", {80, 290}, label_font, question_2_colour);
+    security_answer_2 = field_label(window_forgot, "Answer 2", {80, 290}, pale_green);
     security_answer_2_entry = masked_field(window_forgot, {160, 290});
     change_password = action_button(window_forgot, "Change Password", {60, 340}, 16, "change password",
                                     [this] { change_pass(); });
@@ -203,7 +171,7 @@ bool Forgot_Password::check_answers(const QString& user_name, const QString& ans
     storage::Answer_Matches matches{};
     try {
         storage::Connection db;
-        matches = storage::answer_matches(db, utf8(user_name), utf8(answer_1), utf8(answer_2));
+        matches = storage::answer_matches(db, app::utf8(user_name), app::utf8(answer_1), app::utf8(answer_2));
     } catch (const storage::Error& e) {
         storage::log(e);
         return false;
@@ -222,11 +190,9 @@ bool Forgot_Password::check_answers(const QString& user_name, const QString& ans
 void Forgot_Password::enter_changes(const QString& user_name)
 {
     using namespace look;
-    const Font label_font{"arial", 12, bold};
-    const QColor label_colour("#FFB6C1");
-    enter_new_password = label(window_forgot, "Enter New Password", {5, 210}, label_font, label_colour);
+    enter_new_password = field_label(window_forgot, "Enter New Password", {5, 210}, light_pink);
     enter_new_password_entry = masked_field(window_forgot, {170, 210});
-    retype_password = label(window_forgot, "Retype Password", {30, 240}, label_font, label_colour);
+    retype_password = field_label(window_forgot, "Retype Password", {30, 240}, light_pink);
     retype_password_entry = masked_field(window_forgot, {170, 240});
     change_password = action_button(
         window_forgot, "Change Password", {130, 280}, 15, "change password",
@@ -256,7 +222,7 @@ bool Forgot_Password::update_password(const QString& user_name, const QString& n
 {
     try {
         storage::Connection db;
-        storage::reset_password(db, utf8(user_name), utf8(new_password));
+        storage::reset_password(db, app::utf8(user_name), app::utf8(new_password));
         // Committed before "Success" is shown, so the box never reports a change
         // that the file did not take.
         db.commit();

@@ -3,148 +3,20 @@
 #include "app/clipboard.h"
 #include "app/look.h"
 #include "app/message_box.h"
+#include "app/passwords.h"
 #include "app/windows.h"
 #include "screens/about.h"
 
 #include <QButtonGroup>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionSpinBox>
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
-#include <string>
-#include <sys/random.h>
-#include <vector>
 
 namespace {
 
 const QString no_option_text = QStringLiteral("Sorry an Error Occurred Try Again ");
-
-QString characters(char first, char last)
-{
-    QString text;
-    for (char c = first; c <= last; ++c)
-        text.append(QChar(c));
-    return text;
-}
-
-QString punctuation()
-{
-    QString text;
-    for (char c = '!'; c <= '~'; ++c)
-        if (!QChar(c).isLetterOrNumber())
-            text.append(QChar(c));
-    return text;
-}
-
-void paint_option(QRadioButton* option, QColor text)
-{
-    QPalette palette = option->palette();
-    palette.setColor(QPalette::Window, look::black);
-    palette.setColor(QPalette::WindowText, text);
-    option->setPalette(palette);
-    option->setBackgroundRole(QPalette::Window);
-    option->setAutoFillBackground(true);
-}
-
-// An option's text turns white while the pointer is over it.
-class Option_Hover : public QObject
-{
-public:
-    Option_Hover(QRadioButton* option, QColor colour) : QObject(option), colour_(colour) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Enter)
-            paint_option(static_cast<QRadioButton*>(watched), look::white);
-        else if (event->type() == QEvent::Leave)
-            paint_option(static_cast<QRadioButton*>(watched), colour_);
-        return false;
-    }
-
-private:
-    QColor colour_;
-};
-
-QRadioButton* option_button(QWidget* window, QButtonGroup* group, int option, const QString& text,
-                            QColor colour)
-{
-    auto* button = new QRadioButton(text, window);
-    // Tab reaches it, a click leaves the keyboard focus where it was.
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setFont(look::font({QStringLiteral("Gabriola"), 17, look::bold}));
-    paint_option(button, colour);
-    button->installEventFilter(new Option_Hover(button, colour));
-    button->move(10, 145 + 40 * (option - 1));
-    button->adjustSize();
-    group->addButton(button, option);
-    return button;
-}
-
-// The length selector leaves what was typed as it stands on Return, as every
-// field does; Generate reads it.
-class Length_Selector : public QSpinBox
-{
-public:
-    using QSpinBox::QSpinBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            event->ignore();
-            return;
-        }
-        QSpinBox::keyPressEvent(event);
-    }
-};
-
-// Whole numbers from 5 to 500; the arrows stop at both ends.
-QSpinBox* length_selector(QWidget* window, QPoint at, int chars)
-{
-    auto* spin = new Length_Selector(window);
-    spin->setRange(5, 500);
-    spin->setSingleStep(1);
-    spin->setWrapping(false);
-    spin->move(at);
-    // The width counts the characters of the text part; the arrows and the
-    // frame come on top of it.
-    QStyleOptionSpinBox option;
-    option.initFrom(spin);
-    option.rect = QRect(0, 0, 200, spin->sizeHint().height());
-    option.subControls = QStyle::SC_All;
-    option.frame = true;
-    const QRect text_part =
-        spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin);
-    spin->resize(chars * look::char_width(spin->font()) + option.rect.width() - text_part.width(),
-                 spin->sizeHint().height());
-    return spin;
-}
-
-// A one-line field in the toolkit's colours that shows a text it does not let
-// the user change.
-QLineEdit* read_only_field(QWidget* window, const QString& text, QPoint at, int chars, look::Font font)
-{
-    auto* field = new QLineEdit(window);
-    const QFont qf = look::font(font);
-    field->setFont(qf);
-    field->setText(text);
-    field->setReadOnly(true);
-    field->setCursorPosition(0);
-    field->move(at);
-    // The frame, and the two pixels QLineEdit keeps inside it, on either side.
-    const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field) + 2;
-    field->resize(chars * look::char_width(qf) + 2 * frame, field->sizeHint().height());
-    return field;
-}
 
 } // namespace
 
@@ -163,17 +35,18 @@ void Generate_Window::init_ui()
     happy = label_with_image(window_generate, "Make your password more safer ", "happy.png", false, {70, 40},
                              {"Maiandra GD", 14}, white);
     password_length_label = label(window_generate, "Password Length", {5, 120}, {"timesnewroman", 12}, white);
-    password_length = length_selector(window_generate, {140, 123}, 4);
+    password_length = number_selector(window_generate, {140, 123}, 4, 5, 500);
+    radio_1 = look::option(window_generate, "(Weaker Password) Only Lowercase Letters", {10, 145}, red);
+    radio_2 = look::option(window_generate, "(Weaker Password) Only Uppercase Letters", {10, 185}, coral_red);
+    radio_3 = look::option(window_generate, "(Weak Password) Only Letters", {10, 225}, amber);
+    radio_4 = look::option(window_generate, "(Strong Password) Only Letters and digits", {10, 265}, lime);
+    radio_5 =
+        look::option(window_generate, "(Stronger Password) Letters, Digits and Symbols", {10, 305}, emerald);
+    // One option value: selecting one deselects the others.
     options_ = new QButtonGroup(window_generate);
-    radio_1 =
-        option_button(window_generate, options_, 1, "(Weaker Password) Only Lowercase Letters", {0xff, 0, 0});
-    radio_2 = option_button(window_generate, options_, 2, "(Weaker Password) Only Uppercase Letters",
-                            {0xff, 0x52, 0x52});
-    radio_3 = option_button(window_generate, options_, 3, "(Weak Password) Only Letters", {0xf5, 0x93, 0x00});
-    radio_4 = option_button(window_generate, options_, 4, "(Strong Password) Only Letters and digits",
-                            {0xa2, 0xff, 0x00});
-    radio_5 = option_button(window_generate, options_, 5, "(Stronger Password) Letters, Digits and Symbols",
-                            {0x00, 0xa6, 0x3a});
+    int k = 0;
+    for (QRadioButton* r : {radio_1, radio_2, radio_3, radio_4, radio_5})
+        options_->addButton(r, ++k);
     generate_button = action_button(window_generate, "Generate", {30, 460}, 10, "generate",
                                     [this] { generate_the_password(); });
     clear_button = action_button(window_generate, "Clear", {190, 460}, 10, "clear", [this] { clear_data(); });
@@ -216,7 +89,7 @@ void Generate_Window::generate_the_password()
     remove_result_row();
     show_label =
         look::label(window_generate, "Your Password is :  ", {5, 380}, {"timesnewroman", 12}, look::white);
-    show_password = read_only_field(window_generate, result, {150, 380}, 30, {"arial", 12});
+    show_password = look::read_only_field(window_generate, result, {150, 380}, 30, {"arial", 12});
     copy_button = look::copy_button(window_generate, {430, 380}, [result] { copy_data(result); });
     show_label->show();
     show_password->show();
@@ -262,85 +135,27 @@ void Generate_Window::remove_result_row()
     copy_button = nullptr;
 }
 
-QString Generate_Window::alphabet(int option)
-{
-    const QString lower = characters('a', 'z');
-    const QString upper = characters('A', 'Z');
-    const QString digits = characters('0', '9');
-    switch (option) {
-    case 1:
-        return lower;
-    case 2:
-        return upper;
-    case 3:
-        return lower + upper;
-    case 4:
-        return lower + upper + digits;
-    case 5:
-        return lower + upper + digits + punctuation();
-    default:
-        return {};
-    }
-}
-
 QString Generate_Window::generate_1(int length)
 {
-    return draw(alphabet(1), length);
+    return passwords::draw(passwords::alphabet(1), length);
 }
 
 QString Generate_Window::generate_2(int length)
 {
-    return draw(alphabet(2), length);
+    return passwords::draw(passwords::alphabet(2), length);
 }
 
 QString Generate_Window::generate_3(int length)
 {
-    return draw(alphabet(3), length);
+    return passwords::draw(passwords::alphabet(3), length);
 }
 
 QString Generate_Window::generate_4(int length)
 {
-    return draw(alphabet(4), length);
+    return passwords::draw(passwords::alphabet(4), length);
 }
 
 QString Generate_Window::generate_5(int length)
 {
-    return draw(alphabet(5), length);
-}
-
-void Generate_Window::system_words(std::span<quint32> words)
-{
-    std::span<std::byte> bytes = std::as_writable_bytes(words);
-    while (!bytes.empty()) {
-        const ssize_t got = getrandom(bytes.data(), bytes.size(), 0);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            // Never fall back to a weaker source for a password.
-            throw std::runtime_error(std::string("no random source: ") + std::strerror(errno));
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(got));
-    }
-}
-
-QString Generate_Window::draw(const QString& alphabet, int length, const Random_Words& words)
-{
-    QString text;
-    if (length <= 0 || alphabet.isEmpty())
-        return text;
-    const quint64 size = static_cast<quint64>(alphabet.size());
-    // The largest multiple of the alphabet size below 2^32: a word at or above
-    // it would make the first characters more likely than the others.
-    const quint64 span = quint64{1} << 32;
-    const quint64 limit = span - span % size;
-    text.reserve(length);
-    std::vector<quint32> batch;
-    while (text.size() < length) {
-        batch.resize(static_cast<std::size_t>(length - text.size()));
-        words(batch);
-        for (quint32 word : batch)
-            if (word < limit && text.size() < length)
-                text.append(alphabet[static_cast<qsizetype>(word % size)]);
-    }
-    return text;
+    return passwords::draw(passwords::alphabet(5), length);
 }

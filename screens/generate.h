@@ -3,8 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
-#include <functional>
-#include <span>
 
 class QButtonGroup;
 class QLabel;
@@ -27,23 +25,13 @@ public:
     void exit_window();
     static void open_about();
 
-    // Texts of that many characters drawn uniformly from alphabet 1 ... 5.
+    // Texts of that many characters drawn uniformly from alphabet 1 ... 5
+    // (passwords::alphabet); they use no window state.
     static QString generate_1(int length);
     static QString generate_2(int length);
     static QString generate_3(int length);
     static QString generate_4(int length);
     static QString generate_5(int length);
-
-    // The alphabet of option 1 ... 5.
-    static QString alphabet(int option);
-
-    // Fills its argument with random 32-bit words.
-    using Random_Words = std::function<void(std::span<quint32>)>;
-    // The operating system's cryptographic random source; throws if it fails.
-    static void system_words(std::span<quint32> words);
-    // length characters, each chosen uniformly from the alphabet: words that
-    // would favour some characters are thrown away and drawn again.
-    static QString draw(const QString& alphabet, int length, const Random_Words& words = system_words);
 
     // 0 while no option is selected, else 1 ... 5.
     int option() const;

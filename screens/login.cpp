@@ -51,8 +51,8 @@ void Login_Window::login()
 
 void Login_Window::login_for_use(const QString& user_name, const QString& password_text)
 {
-    const std::string user = utf8(user_name);
-    const std::string digest = storage::secret_digest(utf8(password_text));
+    const std::string user = app::utf8(user_name);
+    const std::string digest = storage::secret_digest(app::utf8(password_text));
 
     std::optional<storage::Account_Record> record;
     {
@@ -76,7 +76,7 @@ void Login_Window::login_for_use(const QString& user_name, const QString& passwo
         message_box::warning("Login Error", "Please enter the correct password");
     else if (record && record->username == user) {
         windows::close(window_login);
-        call_main(user_name, qt(record->first_name + " " + record->last_name));
+        call_main(user_name, app::qt(record->first_name + " " + record->last_name));
     }
 }
 

@@ -50,11 +50,11 @@ const Slot_Group& slot_group(Group group)
     const Hover_Colours hover{white, std::nullopt};
     // In the order of storage::Group.
     static const std::array<Slot_Group, 3> groups{
-        Slot_Group{{{"timesnewroman", 13}, {QColor(0xd9, 0xd8, 0x9a), red}, hover, Relief::raised, 13},
+        Slot_Group{{{"timesnewroman", 13}, {khaki, red}, hover, Relief::raised, 13},
                    [](int n) { return QPoint(10 + 130 * ((n - 1) % 8), 100 + 50 * ((n - 1) / 8)); },
                    "show password",
                    &Main_Window::show_password},
-        Slot_Group{{{"arial", 15, bold}, {QColor(0xfd, 0xcc, 0xff), red}, hover, Relief::raised, 15},
+        Slot_Group{{{"arial", 15, bold}, {pink_lavender, red}, hover, Relief::raised, 15},
                    [](int n) { return QPoint(50 + 200 * (n - 1), 420); },
                    "show payment",
                    &Main_Window::show_payment},
@@ -63,16 +63,6 @@ const Slot_Group& slot_group(Group group)
                    "show address",
                    &Main_Window::show_address}};
     return groups.at(static_cast<std::size_t>(group));
-}
-
-// A label showing the text as typed, never as markup.
-QLabel* plain_label(QWidget* window, const QString& text, QPoint at, look::Font font, QColor colour)
-{
-    QLabel* label = look::label(window, QString(), at, font, colour);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->adjustSize();
-    return label;
 }
 
 } // namespace
@@ -105,8 +95,8 @@ void Main_Window::start_ui(const QString& user, const QString& full)
                                 [this] { stop_music(); });
     generate_password = button(window_main, "Generate a Password", {80, 570},
                                {.font = {"arial", 10, bold},
-                                .colours = {QColor(0x80, 0xff, 0x84), QColor(0x00, 0x06, 0x75)},
-                                .hover = Hover_Colours{QColor(0xff, 0xc9, 0xe2), QColor(0x19, 0x00, 0x54)}},
+                                .colours = {mint_green, navy_blue},
+                                .hover = Hover_Colours{blush_pink, indigo}},
                                "generate", &Main_Window::open_generate);
     windows::show(window_main);
 }
@@ -116,7 +106,7 @@ std::vector<QPushButton*> Main_Window::slot_buttons(Group group)
     const Slot_Group& g = slot_group(group);
     std::vector<QPushButton*> made;
     for (int n = 1; n <= storage::shape(group).slot_count; ++n) {
-        const QString slot = qt(storage::slot_id(group, n));
+        const QString slot = app::qt(storage::slot_id(group, n));
         QPushButton* b = look::button(window_main, "empty", g.position(n), g.style, g.action,
                                       [this, show = g.show, slot] { (this->*show)(slot); });
         b->setObjectName(slot);
@@ -150,7 +140,7 @@ void Main_Window::change_box_names(Group group, const QString& user)
     std::vector<std::string> names;
     try {
         storage::Connection db;
-        names = storage::feature_names(db, utf8(user), group);
+        names = storage::feature_names(db, app::utf8(user), group);
     } catch (const storage::Error& e) {
         storage::log(e);
         return;
@@ -162,7 +152,7 @@ void Main_Window::change_box_names(Group group, const QString& user)
                                                                          : address_buttons;
     // Rows are matched to buttons by position; a button without a row keeps its label.
     for (std::size_t k = 0; k < buttons.size() && k < names.size(); ++k) {
-        const QString name = qt(names[k]);
+        const QString name = app::qt(names[k]);
         // A "&" is shown as typed, not taken as a keyboard shortcut.
         buttons[k]->setText(QString(name).replace('&', "&&"));
         look::set_text_colour(buttons[k], change_color(name) == "red" ? look::red : look::green);
@@ -171,7 +161,7 @@ void Main_Window::change_box_names(Group group, const QString& user)
 
 QString Main_Window::change_color(const QString& feature_name)
 {
-    if (feature_name.isEmpty() || storage::counts_as_empty(utf8(feature_name)))
+    if (feature_name.isEmpty() || storage::counts_as_empty(app::utf8(feature_name)))
         return "red";
     return "green";
 }
@@ -196,15 +186,15 @@ std::optional<QStringList> Main_Window::get_button_data(Group group, const QStri
     try {
         storage::Connection db;
         std::optional<std::vector<std::string>> row =
-            storage::slot_row(db, utf8(user_name), group, utf8(slot));
+            storage::slot_row(db, app::utf8(user_name), group, app::utf8(slot));
         if (!row)
             return std::nullopt;
         // The columns after val_no; a NULL arrives as the empty text.
         QStringList values;
         for (std::size_t i = 1; i < row->size(); ++i)
-            values << qt((*row)[i]);
+            values << app::qt((*row)[i]);
         values.resize(static_cast<qsizetype>(storage::shape(group).columns.size() - 1));
-        if (storage::counts_as_empty(utf8(values.front()))) {
+        if (storage::counts_as_empty(app::utf8(values.front()))) {
             message_box::warning("Open first time",
                                  "You are opening this box for the first time please fill the details for "
                                  "further use");

@@ -44,7 +44,7 @@ template <class Test> bool every_character(const QString& text, Test test)
 // mappings of the root locale ("ß" becomes "SS", a final "Σ" becomes "ς").
 QString normalised_name(const QString& typed)
 {
-    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(utf8(typed));
+    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(app::utf8(typed));
     if (name.isEmpty())
         return typed;
     const int32_t first_end = name.moveIndex32(0, 1);
@@ -68,7 +68,7 @@ QString normalised_name(const QString& typed)
 
     std::string out;
     first.append(lowered, rest, lowered.length() - rest).toUTF8String(out);
-    return qt(out);
+    return app::qt(out);
 }
 
 QString with_question_mark(const QString& question)
@@ -86,33 +86,30 @@ Sign_Up_Window::Sign_Up_Window()
 void Sign_Up_Window::init_ui()
 {
     using namespace look;
-    const Font label_font{"arial", 12, bold};
-    const QColor question_1_colour("#FFB6C1");
-    const QColor question_2_colour("#98FB98");
     window_sign_up = windows::primary("Sign Up", {500, 450});
     heading = look::heading(window_sign_up, "User Registration", {"arial", 24, bold});
     about_icon = look::about_icon(window_sign_up, {465, 0}, &Sign_Up_Window::open_about);
-    first_name = label(window_sign_up, "First Name", {5, 50}, label_font, white);
+    first_name = field_label(window_sign_up, "First Name", {5, 50});
     first_name_entry = entry_field(window_sign_up, {100, 50});
-    last_name = label(window_sign_up, "Last Name", {5, 80}, label_font, white);
+    last_name = field_label(window_sign_up, "Last Name", {5, 80});
     last_name_entry = entry_field(window_sign_up, {100, 80});
-    username_label = label(window_sign_up, "Username", {60, 120}, label_font, white);
+    username_label = field_label(window_sign_up, "Username", {60, 120});
     username_entry = entry_field(window_sign_up, {150, 120});
-    password = label(window_sign_up, "Password", {60, 150}, label_font, white);
+    password = field_label(window_sign_up, "Password", {60, 150});
     password_entry = masked_field(window_sign_up, {150, 150});
-    retype_password = label(window_sign_up, "Retype Password", {5, 180}, label_font, white);
+    retype_password = field_label(window_sign_up, "Retype Password", {5, 180});
     retype_password_entry = masked_field(window_sign_up, {150, 180});
     note_for_security_question =
         label(window_sign_up,
               "Note: The below security questions are used for recovery if you forget your password",
               {2, 210}, {"arial", 10}, orange);
-    security_question_1 = label(window_sign_up, "Question 1", {3, 235}, label_font, question_1_colour);
+    security_question_1 = field_label(window_sign_up, "Question 1", {3, 235}, light_pink);
     security_question_1_entry = entry_field(window_sign_up, {100, 235}, 40);
-    security_answer_1 = label(window_sign_up, "Answer 1", {14, 260}, label_font, question_1_colour);
+    security_answer_1 = field_label(window_sign_up, "Answer 1", {14, 260}, light_pink);
     security_answer_1_entry = masked_field(window_sign_up, {100, 260});
-    security_question_2 = label(window_sign_up, "Question 2", {3, 300}, label_font, question_2_colour);
+    security_question_2 = field_label(window_sign_up, "Question 2", {3, 300}, pale_green);
     security_question_2_entry = entry_field(window_sign_up, {100, 300}, 40);
-    security_answer_2 = label(window_sign_up, "Answer 2", {14, 325}, label_font, question_2_colour);
+    security_answer_2 = field_label(window_sign_up, "Answer 2", {14, 325}, pale_green);
     security_answer_2_entry = masked_field(window_sign_up, {100, 325});
     sign_up = action_button(window_sign_up, "Sign Up", {80, 380}, 8, "sign up", [this] { save_data(); });
     clear_button = action_button(window_sign_up, "Clear", {210, 380}, 8, "clear", [this] { clear(); });
@@ -187,7 +184,7 @@ bool Sign_Up_Window::check_username_for_signup(const QString& user_name)
 {
     storage::Connection db;
     const std::vector<std::string> names = storage::user_name_list(db);
-    return std::ranges::find(names, utf8(user_name)) == names.end();
+    return std::ranges::find(names, app::utf8(user_name)) == names.end();
 }
 
 void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& last_name_text,
@@ -198,10 +195,10 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
     try {
         storage::Connection db;
         storage::register_account(
-            db, {utf8(user_name), storage::secret_digest(utf8(password_text)),
-                 utf8(normalised_name(first_name_text)), utf8(normalised_name(last_name_text)),
-                 utf8(with_question_mark(question_1)), storage::secret_digest(utf8(answer_1)),
-                 utf8(with_question_mark(question_2)), storage::secret_digest(utf8(answer_2))});
+            db, {app::utf8(user_name), storage::secret_digest(app::utf8(password_text)),
+                 app::utf8(normalised_name(first_name_text)), app::utf8(normalised_name(last_name_text)),
+                 app::utf8(with_question_mark(question_1)), storage::secret_digest(app::utf8(answer_1)),
+                 app::utf8(with_question_mark(question_2)), storage::secret_digest(app::utf8(answer_2))});
         db.commit();
     } catch (const storage::Error& e) {
         // Nothing was committed, so nothing of the account remains; the inputs stay.

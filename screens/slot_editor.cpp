@@ -52,7 +52,7 @@ void Editor::build(const Shape& s, const QString& user, const QString& slot_id, 
 void Editor::add(const Field& field, const QString& value)
 {
     using namespace look;
-    labels.push_back(label(window, field.label, field.label_at, {"arial", 12, bold}, field.label_colour));
+    labels.push_back(field_label(window, field.label, field.label_at, field.label_colour));
     QLineEdit* entry = field.masked ? masked_field(window, {130, field.y}, field.chars)
                                     : entry_field(window, {130, field.y}, field.chars);
     entry->setText(value);
@@ -100,11 +100,11 @@ void Editor::store(const QStringList& texts)
 {
     std::vector<std::string> values;
     for (const QString& text : texts)
-        values.push_back(utf8(text));
+        values.push_back(app::utf8(text));
     {
         // The row stays uncommitted, and the file locked, while the box is open.
         storage::Connection db;
-        storage::save_slot(db, utf8(user_name), shape->group, utf8(slot), values);
+        storage::save_slot(db, app::utf8(user_name), shape->group, app::utf8(slot), values);
         message_box::information("Success", "You have successfully updated the data");
         db.commit();
     }
@@ -114,7 +114,7 @@ void Editor::store(const QStringList& texts)
 
 void Editor::clear()
 {
-    entries.front()->setText(qt(std::string(storage::empty_marker)));
+    entries.front()->setText(app::qt(std::string(storage::empty_marker)));
     for (std::size_t i = 1; i < entries.size(); ++i)
         entries[i]->clear();
     entries.front()->setFocus();

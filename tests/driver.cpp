@@ -25,8 +25,8 @@
 #include "screens/password_edit.h"
 #include "screens/payment_edit.h"
 #include "screens/sign_up.h"
-#include "tests/faulty_vfs.h"
-#include "tests/support.h"
+#include "tests/support/faulty_vfs.h"
+#include "tests/support/program.h"
 
 #include <QApplication>
 #include <QLineEdit>

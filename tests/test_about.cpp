@@ -5,8 +5,14 @@
 #include "screens/generate.h"
 #include "screens/login.h"
 #include "screens/main_window.h"
-#include "tests/support.h"
-#include "tests/vault_support.h"
+#include "storage/database.h"
+#include "tests/support/database.h"
+#include "tests/support/main_window.h"
+#include "tests/support/program.h"
+#include "tests/support/recorders.h"
+#include "tests/support/vault.h"
+#include "tests/support/widgets.h"
+#include "tests/support/work_folder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,18 +28,6 @@
 using namespace test_support;
 
 namespace {
-
-// A working folder with a signed-in user's main window.
-struct Main_Window_Open
-{
-    Main_Window_Open()
-    {
-        add_account("ada", "pw");
-        main_window::object->start_ui("ada", "Ada Lovelace");
-    }
-    Work_Folder folder;
-    Effects effects;
-};
 
 About_Window* open_about()
 {
@@ -128,17 +122,7 @@ private slots:
             {"email", about->email},         {"email_info", about->email_info},
             {"view_blog", about->view_blog}, {"exit_button", about->exit_button},
         };
-        QWidget* w = widgets.at(widget);
-        QVERIFY(w->isVisible());
-        QCOMPARE(w->pos(), at);
-        if (!text.isEmpty())
-            QCOMPARE(shown_text(w), text);
-        if (!family.isEmpty()) {
-            QCOMPARE(w->font().family(), family);
-            QCOMPARE(w->font().pointSize(), points);
-            QCOMPARE(w->font().bold(), bold);
-            QCOMPARE(w->font().underline(), underline);
-        }
+        check_table_row(widgets.at(widget), {at, text, family, points, bold, underline});
     }
 
     void the_frame_heading_and_colours()

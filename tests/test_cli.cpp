@@ -3,8 +3,9 @@
 #include "storage/database.h"
 #include "storage/maintenance.h"
 #include "storage/vault.h"
-#include "tests/driver_process.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/driver.h"
+#include "tests/support/work_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,14 +3,17 @@
 // writes wait for the lock, then fail with a storage error that loses nothing
 // it cannot retry; no committed data is lost.
 #include "storage/accounts.h"
+#include "storage/database.h"
 #include "storage/vault.h"
-#include "tests/driver_process.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/driver.h"
+#include "tests/support/work_folder.h"
 
 #include <QTest>
 #include <QThread>
 
 using namespace storage;
+using test_support::integrity;
 using test_support::Work_Folder;
 
 namespace {
@@ -19,12 +22,6 @@ const QString success = "box\tinformation\tSuccess\tYou have successfully update
 const QString signed_up = "box\tinformation\tSuccess Sign Up\tYou have successfully Signed Up";
 const QStringList cat{"Cat", "Stevens", "cat", "moon shadow 1", "First pet?", "rex", "First car?", "mini"};
 const QStringList kept_texts{"Shop", "ada", "shop pw 9", "", ""};
-
-QString integrity()
-{
-    Connection db;
-    return QString::fromStdString(db.first("PRAGMA integrity_check")->text(0));
-}
 
 Group group_of(const QString& slot)
 {

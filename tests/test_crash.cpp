@@ -2,14 +2,17 @@
 // after a restart the file is intact, the operation is wholly there or wholly
 // absent, what was committed before is still there, and the program works.
 #include "storage/accounts.h"
+#include "storage/database.h"
 #include "storage/vault.h"
-#include "tests/driver_process.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/driver.h"
+#include "tests/support/work_folder.h"
 
 #include <QFile>
 #include <QTest>
 
 using namespace storage;
+using test_support::integrity;
 using test_support::Work_Folder;
 
 namespace {
@@ -17,12 +20,6 @@ namespace {
 const QStringList old_texts{"Mail", "old user", "old password", "old ref 1", "old ref 2"};
 const QStringList new_texts{"Bank", "new user", "new password", "new ref 1", "new ref 2"};
 const QStringList cat{"Cat", "Stevens", "cat", "moon shadow 1", "First pet?", "rex", "First car?", "mini"};
-
-QString integrity()
-{
-    Connection db;
-    return QString::fromStdString(db.first("PRAGMA integrity_check")->text(0));
-}
 
 QStringList slot_texts(const std::string& user, Group group, const std::string& slot)
 {

@@ -2,9 +2,14 @@
 #include "app/windows.h"
 #include "screens/delete_window.h"
 #include "screens/sign_up.h"
+#include "storage/database.h"
 #include "storage/digest.h"
-#include "tests/account_screens.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/program.h"
+#include "tests/support/recorders.h"
+#include "tests/support/streams.h"
+#include "tests/support/widgets.h"
+#include "tests/support/work_folder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +18,6 @@
 #include <memory>
 
 using namespace test_support;
-using namespace account_screens;
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "storage/accounts.h"
+#include "storage/database.h"
 #include "storage/digest.h"
 #include "storage/provision.h"
 #include "storage/vault.h"
-#include "tests/faulty_vfs.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/faulty_vfs.h"
+#include "tests/support/work_folder.h"
 
 #include <QFile>
 #include <QTest>
@@ -15,6 +17,7 @@
 
 using namespace storage;
 using faulty_vfs::Fault;
+using test_support::integrity;
 using test_support::Work_Folder;
 
 namespace {
@@ -123,12 +126,6 @@ QString state()
         }
     }
     return out;
-}
-
-QString integrity()
-{
-    Connection db;
-    return QString::fromStdString(db.first("PRAGMA integrity_check")->text(0));
 }
 
 QByteArray read_file(const QString& path)

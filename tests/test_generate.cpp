@@ -2,7 +2,13 @@
 #include "app/windows.h"
 #include "screens/generate.h"
 #include "screens/main_window.h"
-#include "tests/support.h"
+#include "tests/support/alphabets.h"
+#include "tests/support/database.h"
+#include "tests/support/main_window.h"
+#include "tests/support/program.h"
+#include "tests/support/recorders.h"
+#include "tests/support/widgets.h"
+#include "tests/support/work_folder.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,7 +20,6 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <map>
 #include <vector>
 
@@ -22,37 +27,8 @@ using namespace test_support;
 
 namespace {
 
-const QString lower = "abcdefghijklmnopqrstuvwxyz";
-const QString upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const QString digits = "0123456789";
-const QString symbols = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 const QString no_option_text = "Sorry an Error Occurred Try Again ";
 const QString copy_box = "information | Success | You have copied your password successfully";
-
-QString expected_alphabet(int option)
-{
-    const QStringList alphabets{lower, upper, lower + upper, lower + upper + digits,
-                                lower + upper + digits + symbols};
-    return alphabets.at(option - 1);
-}
-
-QString sorted(QString text)
-{
-    std::sort(text.begin(), text.end());
-    return text;
-}
-
-// A working folder with a signed-in user's main window, over which generators open.
-struct Main_Window_Open
-{
-    Main_Window_Open()
-    {
-        add_account("ada", "pw");
-        main_window::object->start_ui("ada", "Ada Lovelace");
-    }
-    Work_Folder folder;
-    Effects effects;
-};
 
 Generate_Window* open_generator()
 {
@@ -92,26 +68,6 @@ void generate(Generate_Window* g, int option, int length)
         QTest::mouseClick(radio(g, option), Qt::LeftButton);
     g->password_length->setValue(length);
     QTest::mouseClick(g->generate_button, Qt::LeftButton);
-}
-
-// Upper critical value of chi-square with `degrees` degrees of freedom at
-// p = 1e-6, by the Wilson-Hilferty approximation; 4.753424 is the standard
-// normal quantile that 1e-6 of the distribution exceeds.
-double chi_square_critical(int degrees)
-{
-    const double z = 4.753424;
-    const double k = degrees;
-    const double c = 1.0 - 2.0 / (9.0 * k) + z * std::sqrt(2.0 / (9.0 * k));
-    return k * c * c * c;
-}
-
-// Pearson's statistic of the counts against the same expected count in every cell.
-double chi_square(const std::vector<long>& counts, double expected)
-{
-    double sum = 0;
-    for (long n : counts)
-        sum += (n - expected) * (n - expected) / expected;
-    return sum;
 }
 
 } // namespace
@@ -212,16 +168,7 @@ private slots:
             {"clear_button", g->clear_button},
             {"exit_button", g->exit_button},
         };
-        QWidget* w = widgets.at(widget);
-        QVERIFY(w->isVisible());
-        QCOMPARE(w->pos(), at);
-        if (!text.isEmpty())
-            QCOMPARE(shown_text(w), text);
-        if (!family.isEmpty()) {
-            QCOMPARE(w->font().family(), family);
-            QCOMPARE(w->font().pointSize(), points);
-            QCOMPARE(w->font().bold(), bold);
-        }
+        check_table_row(widgets.at(widget), {at, text, family, points, bold});
     }
 
     void heading_and_button_widths()
@@ -335,26 +282,6 @@ private slots:
         QCOMPARE(boxes.shown(), QStringList{copy_box});
     }
 
-    void the_alphabets_hold_exactly_their_characters_data()
-    {
-        QTest::addColumn<int>("option");
-        QTest::addColumn<int>("size");
-        QTest::addRow("1") << 1 << 26;
-        QTest::addRow("2") << 2 << 26;
-        QTest::addRow("3") << 3 << 52;
-        QTest::addRow("4") << 4 << 62;
-        QTest::addRow("5") << 5 << 94;
-    }
-    void the_alphabets_hold_exactly_their_characters()
-    {
-        QFETCH(int, option);
-        QFETCH(int, size);
-        const QString alphabet = Generate_Window::alphabet(option);
-        QCOMPARE(alphabet.size(), size);
-        QCOMPARE(sorted(alphabet), sorted(expected_alphabet(option)));
-        QVERIFY(!alphabet.contains(' '));
-    }
-
     void the_static_operations_need_no_window_data()
     {
         QTest::addColumn<int>("option");
@@ -374,6 +301,22 @@ private slots:
         QCOMPARE(text.size(), length);
         for (QChar c : text)
             QVERIFY(expected_alphabet(option).contains(c));
+    }
+
+    void each_static_operation_draws_its_whole_alphabet()
+    {
+        // At 20000 characters the chance that a character of a 94-letter
+        // alphabet never shows is below 1e-90: every character must appear,
+        // which catches an operation wired to a smaller alphabet.
+        const std::vector<QString (*)(int)> operations{
+            &Generate_Window::generate_1, &Generate_Window::generate_2, &Generate_Window::generate_3,
+            &Generate_Window::generate_4, &Generate_Window::generate_5};
+        for (int option = 1; option <= 5; ++option) {
+            QString seen = operations.at(option - 1)(20000);
+            std::sort(seen.begin(), seen.end());
+            seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+            QCOMPARE(seen, sorted(expected_alphabet(option)));
+        }
     }
 
     void no_option_gives_the_error_text_and_copies_it()
@@ -565,99 +508,6 @@ private slots:
         QTest::mouseClick(main_window::object->back_icon, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
-    }
-
-    void the_draw_throws_away_words_that_would_favour_some_characters_data()
-    {
-        QTest::addColumn<int>("option");
-        for (int option : {1, 3, 4, 5})
-            QTest::addRow("option %d", option) << option;
-    }
-    void the_draw_throws_away_words_that_would_favour_some_characters()
-    {
-        QFETCH(int, option);
-        const QString alphabet = expected_alphabet(option);
-        const auto size = static_cast<int>(alphabet.size());
-        // Words from `limit` up would map onto the first characters once more.
-        const quint64 span = quint64{1} << 32;
-        const auto limit = static_cast<quint32>(span - span % static_cast<quint64>(size));
-        std::deque<quint32> script{0xFFFFFFFFu, limit,
-                                   limit + 1,   limit - 1,
-                                   0u,          static_cast<quint32>(size),
-                                   0xFFFFFFFEu, static_cast<quint32>(size - 1)};
-        int asked = 0;
-        const QString text = Generate_Window::draw(alphabet, 4, [&](std::span<quint32> words) {
-            for (quint32& w : words) {
-                QVERIFY(!script.empty());
-                w = script.front();
-                script.pop_front();
-                ++asked;
-            }
-        });
-        const QChar last = alphabet.back();
-        QCOMPARE(text, QString(last) + alphabet.front() + alphabet.front() + last);
-        QCOMPARE(asked, 8);
-    }
-
-    void the_draw_is_uniform_data()
-    {
-        QTest::addColumn<int>("option");
-        for (int option = 1; option <= 5; ++option)
-            QTest::addRow("option %d", option) << option;
-    }
-    void the_draw_is_uniform()
-    {
-        QFETCH(int, option);
-        const int sample = 200000;
-        const std::vector<QString (*)(int)> operations{
-            &Generate_Window::generate_1, &Generate_Window::generate_2, &Generate_Window::generate_3,
-            &Generate_Window::generate_4, &Generate_Window::generate_5};
-        const QString text = operations.at(option - 1)(sample);
-        QCOMPARE(text.size(), sample);
-        const QString alphabet = expected_alphabet(option);
-        const auto cells = static_cast<int>(alphabet.size());
-        std::vector<long> counts(cells);
-        for (QChar c : text) {
-            const auto cell = alphabet.indexOf(c);
-            QVERIFY(cell >= 0);
-            ++counts[cell];
-        }
-        const double statistic = chi_square(counts, double(sample) / cells);
-        // A correct draw fails this with probability one in a million.
-        QVERIFY2(statistic < chi_square_critical(cells - 1),
-                 qPrintable(QString("chi-square %1 over %2 cells").arg(statistic).arg(cells)));
-    }
-
-    void neighbouring_characters_are_independent()
-    {
-        // Pairs of consecutive characters of option 1: 676 cells.
-        const int pairs = 200000;
-        const QString text = Generate_Window::generate_1(2 * pairs);
-        std::vector<long> counts(676);
-        for (int i = 0; i < pairs; ++i)
-            ++counts[(text.at(2 * i).unicode() - 'a') * 26 + (text.at(2 * i + 1).unicode() - 'a')];
-        const double statistic = chi_square(counts, double(pairs) / 676);
-        QVERIFY2(statistic < chi_square_critical(675), qPrintable(QString("chi-square %1").arg(statistic)));
-    }
-
-    void the_chi_square_threshold_is_the_one_in_a_million_value_data()
-    {
-        // Exact upper 1e-6 points, from the regularised incomplete gamma function.
-        QTest::addColumn<int>("degrees");
-        QTest::addColumn<double>("exact");
-        QTest::addRow("25") << 25 << 73.895;
-        QTest::addRow("93") << 93 << 172.747;
-        QTest::addRow("675") << 675 << 864.261;
-    }
-    void the_chi_square_threshold_is_the_one_in_a_million_value()
-    {
-        QFETCH(int, degrees);
-        QFETCH(double, exact);
-        // Never below the exact point, so a correct draw fails less often than
-        // one in a million, and close enough to catch a biased one.
-        const double critical = chi_square_critical(degrees);
-        QVERIFY(critical >= exact);
-        QVERIFY(critical - exact < 1.0);
     }
 
     void the_about_icon_opens_an_about_window_of_the_main_window()

@@ -3,7 +3,11 @@
 #include "screens/main_window.h"
 #include "storage/database.h"
 #include "storage/digest.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/program.h"
+#include "tests/support/recorders.h"
+#include "tests/support/streams.h"
+#include "tests/support/work_folder.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,9 @@
 #include "app/look.h"
 #include "app/windows.h"
 #include "screens/login.h"
-#include "tests/support.h"
+#include "tests/support/program.h"
+#include "tests/support/widgets.h"
+#include "tests/support/work_folder.h"
 
 #include <QApplication>
 #include <QFile>
@@ -132,23 +134,10 @@ private slots:
         Work_Folder folder;
         auto* login = windows::open<Login_Window>();
         QWidget* w = widget_named(login, role);
-        QVERIFY(w);
-        QVERIFY(w->isVisible());
-
-        if (at.x() < 0) {
-            QCOMPARE(w->y(), 0);
-            QVERIFY(qAbs(w->x() + w->width() / 2 - 200) <= 1);
-        } else
-            QCOMPARE(w->pos(), at);
+        check_table_row(w, {at, text, family, points, bold});
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(w->x() + w->width() <= 400);
-
-        if (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w))
-            QCOMPARE(shown_text(w), text);
-        if (!family.isEmpty()) {
-            QCOMPARE(w->font().family(), family);
-            QCOMPARE(w->font().pointSize(), points);
-            QCOMPARE(w->font().bold(), bold);
-        }
         if (chars > 0) {
             int one = QFontMetrics(w->font()).averageCharWidth();
             QVERIFY2(

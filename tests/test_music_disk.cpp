@@ -2,8 +2,11 @@
 #include "app/windows.h"
 #include "screens/login.h"
 #include "screens/main_window.h"
-#include "tests/support.h"
-#include "tests/vault_support.h"
+#include "tests/support/database.h"
+#include "tests/support/program.h"
+#include "tests/support/recorders.h"
+#include "tests/support/streams.h"
+#include "tests/support/work_folder.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,14 @@
 #include "screens/login.h"
 #include "screens/main_window.h"
 #include "screens/sign_up.h"
+#include "storage/database.h"
 #include "storage/digest.h"
-#include "tests/account_screens.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/program.h"
+#include "tests/support/recorders.h"
+#include "tests/support/streams.h"
+#include "tests/support/widgets.h"
+#include "tests/support/work_folder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,7 +22,6 @@
 #include <sstream>
 
 using namespace test_support;
-using namespace account_screens;
 
 namespace {
 

@@ -1,11 +1,19 @@
 #include "app/clipboard.h"
 #include "app/look.h"
 #include "app/windows.h"
+#include "screens/address_edit.h"
 #include "screens/login.h"
 #include "screens/main_window.h"
+#include "screens/password_edit.h"
+#include "screens/payment_edit.h"
 #include "storage/database.h"
-#include "tests/support.h"
-#include "tests/vault_support.h"
+#include "tests/support/database.h"
+#include "tests/support/program.h"
+#include "tests/support/recorders.h"
+#include "tests/support/streams.h"
+#include "tests/support/vault.h"
+#include "tests/support/widgets.h"
+#include "tests/support/work_folder.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,12 @@
 #include "storage/accounts.h"
+#include "storage/database.h"
 #include "storage/digest.h"
 #include "storage/provision.h"
 #include "storage/slots.h"
 #include "storage/vault.h"
-#include "tests/support.h"
+#include "tests/support/database.h"
+#include "tests/support/streams.h"
+#include "tests/support/work_folder.h"
 
 #include <QElapsedTimer>
 #include <QFile>

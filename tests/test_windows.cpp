@@ -2,7 +2,9 @@
 #include "app/windows.h"
 #include "screens/about.h"
 #include "screens/login.h"
-#include "tests/support.h"
+#include "tests/support/program.h"
+#include "tests/support/streams.h"
+#include "tests/support/work_folder.h"
 
 #include <QPushButton>
 #include <QTest>

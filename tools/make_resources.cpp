@@ -33,10 +33,10 @@
 
 namespace {
 
-const QColor kOrange(0xFF, 0xA5, 0x00);
-const QColor kGold(0xFF, 0xD7, 0x00);
-const QColor kLightBlue(0xAD, 0xD8, 0xE6);
-const QColor kSkyBlue(0x87, 0xCE, 0xEB);
+const QColor orange(0xFF, 0xA5, 0x00);
+const QColor gold(0xFF, 0xD7, 0x00);
+const QColor light_blue(0xAD, 0xD8, 0xE6);
+const QColor sky_blue(0x87, 0xCE, 0xEB);
 
 QTextStream& err()
 {
@@ -44,7 +44,7 @@ QTextStream& err()
     return stream;
 }
 
-QImage blankImage(int width, int height)
+QImage blank_image(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -54,13 +54,13 @@ QImage blankImage(int width, int height)
     return image;
 }
 
-void beginPainting(QPainter& painter, QImage& image)
+void begin_painting(QPainter& painter, QImage& image)
 {
     painter.begin(&image);
     painter.setRenderHint(QPainter::Antialiasing);
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool write_file(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
@@ -70,7 +70,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return true;
 }
 
-bool savePng(const QImage& image, const QDir& folder, const QString& name)
+bool save_png(const QImage& image, const QDir& folder, const QString& name)
 {
     const QString path = folder.filePath(name);
     QImageWriter writer(path, "png");
@@ -84,7 +84,7 @@ bool savePng(const QImage& image, const QDir& folder, const QString& name)
 
 // The padlock is drawn in a unit square scaled to `box`, so the window icon sizes and the
 // About picture share one drawing. `shadow` paints the same shapes as a soft dark silhouette.
-void drawPadlock(QPainter& painter, const QRectF& box, bool shadow = false)
+void draw_padlock(QPainter& painter, const QRectF& box, bool shadow = false)
 {
     const qreal s = box.width();
     const auto at = [&](qreal x, qreal y) { return QPointF(box.x() + x * s, box.y() + y * s); };
@@ -99,20 +99,20 @@ void drawPadlock(QPainter& painter, const QRectF& box, bool shadow = false)
     steel.setColorAt(0.0, QColor(0x70, 0x70, 0x78));
     steel.setColorAt(0.35, QColor(0xD8, 0xD8, 0xDC));
     steel.setColorAt(1.0, QColor(0x80, 0x80, 0x88));
-    const QColor shadowColour(0, 0, 0, 110);
+    const QColor shadow_colour(0, 0, 0, 110);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(shadow ? QBrush(shadowColour) : QBrush(steel), 0.11 * s, Qt::SolidLine, Qt::FlatCap,
+    painter.setPen(QPen(shadow ? QBrush(shadow_colour) : QBrush(steel), 0.11 * s, Qt::SolidLine, Qt::FlatCap,
                         Qt::RoundJoin));
     painter.drawPath(shackle);
 
     const QRectF body(at(0.13, 0.44), at(0.87, 0.95));
     QLinearGradient metal(body.topLeft(), body.bottomLeft());
-    metal.setColorAt(0.0, kGold);
-    metal.setColorAt(1.0, kOrange);
+    metal.setColorAt(0.0, gold);
+    metal.setColorAt(1.0, orange);
     const qreal outline = std::max<qreal>(1.0, 0.035 * s);
     if (shadow) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(shadowColour);
+        painter.setBrush(shadow_colour);
     } else {
         painter.setPen(QPen(QColor(0xB0, 0x6A, 0x00), outline));
         painter.setBrush(metal);
@@ -135,19 +135,19 @@ void drawPadlock(QPainter& painter, const QRectF& box, bool shadow = false)
     painter.drawPath(keyhole.united(slot));
 }
 
-QImage padlockIcon(int size)
+QImage padlock_icon(int size)
 {
-    QImage image = blankImage(size, size);
+    QImage image = blank_image(size, size);
     QPainter painter;
-    beginPainting(painter, image);
-    drawPadlock(painter, QRectF(0, 0, size, size));
+    begin_painting(painter, image);
+    draw_padlock(painter, QRectF(0, 0, size, size));
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 // Written by hand rather than with Qt's ICO writer: that one stores a single image per file
 // and leaves the padding of the transparency mask uninitialised, so its output varies per run.
-bool saveIcon(const QDir& folder, const QString& name)
+bool save_icon(const QDir& folder, const QString& name)
 {
     const QList<int> sizes = {16, 32, 48, 64};
     QByteArray directory;
@@ -163,10 +163,10 @@ bool saveIcon(const QDir& folder, const QString& name)
     put16(directory, 0); // reserved
     put16(directory, 1); // type: icon
     put16(directory, quint32(sizes.size()));
-    const quint32 firstOffset = quint32(6 + 16 * sizes.size());
+    const quint32 first_offset = quint32(6 + 16 * sizes.size());
     for (int size : sizes) {
-        const QImage image = padlockIcon(size);
-        const quint32 maskStride = quint32((size + 31) / 32 * 4);
+        const QImage image = padlock_icon(size);
+        const quint32 mask_stride = quint32((size + 31) / 32 * 4);
         QByteArray bitmap;
         // BITMAPINFOHEADER; the height counts the colour rows and the mask rows.
         put32(bitmap, 40);
@@ -175,7 +175,7 @@ bool saveIcon(const QDir& folder, const QString& name)
         put16(bitmap, 1);  // planes
         put16(bitmap, 32); // bits per pixel
         put32(bitmap, 0);  // uncompressed
-        put32(bitmap, quint32(size * size * 4) + maskStride * quint32(size));
+        put32(bitmap, quint32(size * size * 4) + mask_stride * quint32(size));
         for (int i = 0; i < 4; ++i)
             put32(bitmap, 0); // resolution and palette: unused
         // Rows run bottom to top, pixels as straight (not premultiplied) BGRA.
@@ -185,7 +185,7 @@ bool saveIcon(const QDir& folder, const QString& name)
         }
         // The AND mask marks fully transparent pixels, for readers that ignore alpha.
         for (int y = size - 1; y >= 0; --y) {
-            QByteArray row(maskStride, '\0');
+            QByteArray row(mask_stride, '\0');
             for (int x = 0; x < size; ++x) {
                 if (qAlpha(image.pixel(x, y)) == 0)
                     row[x / 8] = char(row[x / 8] | 0x80 >> (x % 8));
@@ -198,21 +198,21 @@ bool saveIcon(const QDir& folder, const QString& name)
         put16(directory, 1);                       // planes
         put16(directory, 32);                      // bits per pixel
         put32(directory, quint32(bitmap.size()));
-        put32(directory, firstOffset + quint32(images.size()));
+        put32(directory, first_offset + quint32(images.size()));
         images.append(bitmap);
     }
-    return writeFile(folder.filePath(name), directory + images);
+    return write_file(folder.filePath(name), directory + images);
 }
 
-QImage aboutIcon()
+QImage about_icon()
 {
-    QImage image = blankImage(32, 32);
+    QImage image = blank_image(32, 32);
     QPainter painter;
-    beginPainting(painter, image);
+    begin_painting(painter, image);
     QRadialGradient fill(QPointF(12, 10), 20);
     fill.setColorAt(0.0, QColor(0xE4, 0xF4, 0xFA));
-    fill.setColorAt(0.6, kLightBlue);
-    fill.setColorAt(1.0, kSkyBlue);
+    fill.setColorAt(0.6, light_blue);
+    fill.setColorAt(1.0, sky_blue);
     painter.setPen(QPen(Qt::white, 1.2));
     painter.setBrush(fill);
     painter.drawEllipse(QPointF(16, 16), 14.6, 14.6);
@@ -232,11 +232,11 @@ QImage aboutIcon()
     return image;
 }
 
-QImage backIcon()
+QImage back_icon()
 {
-    QImage image = blankImage(32, 32);
+    QImage image = blank_image(32, 32);
     QPainter painter;
-    beginPainting(painter, image);
+    begin_painting(painter, image);
     QPainterPath arrow;
     arrow.moveTo(26, 16);
     arrow.lineTo(7, 16);
@@ -250,11 +250,11 @@ QImage backIcon()
     return image;
 }
 
-QImage copyIcon()
+QImage copy_icon()
 {
-    QImage image = blankImage(18, 18);
+    QImage image = blank_image(18, 18);
     QPainter painter;
-    beginPainting(painter, image);
+    begin_painting(painter, image);
     const QColor edge(0x5E, 0x6A, 0x78);
     // Half-pixel offsets keep the one-pixel edges crisp at this size.
     painter.setPen(QPen(edge, 1.0));
@@ -269,16 +269,16 @@ QImage copyIcon()
     return image;
 }
 
-QImage decorativeLine()
+QImage decorative_line()
 {
-    QImage image = blankImage(465, 3);
+    QImage image = blank_image(465, 3);
     QPainter painter;
-    beginPainting(painter, image);
+    begin_painting(painter, image);
     QLinearGradient gradient(0, 0, 465, 0);
     gradient.setColorAt(0.0, QColor(0xFF, 0xA5, 0x00, 0));
-    gradient.setColorAt(0.12, kOrange);
-    gradient.setColorAt(0.5, kGold);
-    gradient.setColorAt(0.88, kOrange);
+    gradient.setColorAt(0.12, orange);
+    gradient.setColorAt(0.5, gold);
+    gradient.setColorAt(0.88, orange);
     gradient.setColorAt(1.0, QColor(0xFF, 0xA5, 0x00, 0));
     // A full-strength middle row with faint rows around it reads as a soft, thin rule.
     const qreal opacity[] = {0.35, 1.0, 0.35};
@@ -290,58 +290,58 @@ QImage decorativeLine()
     return image;
 }
 
-void drawFace(QPainter& painter)
+void draw_face(QPainter& painter)
 {
     QRadialGradient skin(QPointF(12, 10), 20);
     skin.setColorAt(0.0, QColor(0xFF, 0xF0, 0x80));
-    skin.setColorAt(0.55, kGold);
+    skin.setColorAt(0.55, gold);
     skin.setColorAt(1.0, QColor(0xF5, 0xB0, 0x00));
     painter.setPen(QPen(QColor(0xC0, 0x80, 0x00), 1.2));
     painter.setBrush(skin);
     painter.drawEllipse(QPointF(16, 16), 14.6, 14.6);
 }
 
-const QColor kFaceInk(0x3A, 0x22, 0x00);
+const QColor face_ink(0x3A, 0x22, 0x00);
 
-QImage happyFace()
+QImage happy_face()
 {
-    QImage image = blankImage(32, 32);
+    QImage image = blank_image(32, 32);
     QPainter painter;
-    beginPainting(painter, image);
-    drawFace(painter);
+    begin_painting(painter, image);
+    draw_face(painter);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kFaceInk);
+    painter.setBrush(face_ink);
     painter.drawEllipse(QPointF(11.5, 12.5), 1.8, 2.6);
     painter.drawEllipse(QPointF(20.5, 12.5), 1.8, 2.6);
     QPainterPath smile;
     smile.moveTo(9.2, 18.6);
     smile.quadTo(16, 27.5, 22.8, 18.6);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kFaceInk, 2.0, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(face_ink, 2.0, Qt::SolidLine, Qt::RoundCap));
     painter.drawPath(smile);
     painter.end();
     return image;
 }
 
-QImage sorryFace()
+QImage sorry_face()
 {
-    QImage image = blankImage(32, 32);
+    QImage image = blank_image(32, 32);
     QPainter painter;
-    beginPainting(painter, image);
-    drawFace(painter);
+    begin_painting(painter, image);
+    draw_face(painter);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kFaceInk);
+    painter.setBrush(face_ink);
     painter.drawEllipse(QPointF(11.5, 13.5), 1.7, 2.3);
     painter.drawEllipse(QPointF(20.5, 13.5), 1.7, 2.3);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kFaceInk, 1.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(face_ink, 1.5, Qt::SolidLine, Qt::RoundCap));
     // Brows raised at the inner ends: the usual shorthand for sadness.
     painter.drawLine(QPointF(8.2, 10.2), QPointF(13.2, 8.2));
     painter.drawLine(QPointF(18.8, 8.2), QPointF(23.8, 10.2));
     QPainterPath frown;
     frown.moveTo(10.2, 24.2);
     frown.quadTo(16, 17.2, 21.8, 24.2);
-    painter.setPen(QPen(kFaceInk, 2.0, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(face_ink, 2.0, Qt::SolidLine, Qt::RoundCap));
     painter.drawPath(frown);
 
     QPainterPath tear;
@@ -351,7 +351,7 @@ QImage sorryFace()
     tear.cubicTo(21.5, 22.3, 20.6, 21.5, 20.6, 20.3);
     tear.cubicTo(20.6, 19.0, 21.8, 18.0, 22.6, 16.0);
     QLinearGradient water(QPointF(0, 16), QPointF(0, 22.3));
-    water.setColorAt(0.0, kLightBlue);
+    water.setColorAt(0.0, light_blue);
     water.setColorAt(1.0, QColor(0x3C, 0x96, 0xDC));
     painter.setPen(QPen(QColor(0x1E, 0x5A, 0x9A), 0.8));
     painter.setBrush(water);
@@ -360,11 +360,11 @@ QImage sorryFace()
     return image;
 }
 
-QImage aboutPicture()
+QImage about_picture()
 {
-    QImage image = blankImage(180, 180);
+    QImage image = blank_image(180, 180);
     QPainter painter;
-    beginPainting(painter, image);
+    begin_painting(painter, image);
     const QPointF centre(90, 90);
 
     // Vault door: a steel disc with a rim, a ring of bolts and hinges on the left.
@@ -396,14 +396,14 @@ QImage aboutPicture()
     }
 
     const qreal size = 104;
-    const QRectF lockBox(centre.x() - size / 2, centre.y() - 0.53 * size, size, size);
-    drawPadlock(painter, lockBox.translated(3, 4), true);
-    drawPadlock(painter, lockBox);
+    const QRectF lock_box(centre.x() - size / 2, centre.y() - 0.53 * size, size, size);
+    draw_padlock(painter, lock_box.translated(3, 4), true);
+    draw_padlock(painter, lock_box);
     painter.end();
     return image;
 }
 
-void drawRoundButton(QPainter& painter)
+void draw_round_button(QPainter& painter)
 {
     QLinearGradient green(QPointF(0, 1), QPointF(0, 27));
     green.setColorAt(0.0, QColor(0x5C, 0xD6, 0x7A));
@@ -413,12 +413,12 @@ void drawRoundButton(QPainter& painter)
     painter.drawEllipse(QPointF(14, 14), 13, 13);
 }
 
-QImage playButton()
+QImage play_button()
 {
-    QImage image = blankImage(28, 28);
+    QImage image = blank_image(28, 28);
     QPainter painter;
-    beginPainting(painter, image);
-    drawRoundButton(painter);
+    begin_painting(painter, image);
+    draw_round_button(painter);
     // Shifted right of centre: a triangle centred on its box looks off to the left.
     QPainterPath triangle;
     triangle.moveTo(10.8, 8.2);
@@ -432,12 +432,12 @@ QImage playButton()
     return image;
 }
 
-QImage pauseButton()
+QImage pause_button()
 {
-    QImage image = blankImage(28, 28);
+    QImage image = blank_image(28, 28);
     QPainter painter;
-    beginPainting(painter, image);
-    drawRoundButton(painter);
+    begin_painting(painter, image);
+    draw_round_button(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     // Whole-pixel edges keep the bars crisp.
@@ -450,12 +450,12 @@ QImage pauseButton()
 // Background music: a slow arpeggio on the C major pentatonic scale over a soft bass line.
 // Every note starts and ends inside the loop with a zero envelope, so the file repeats
 // seamlessly.
-QByteArray pleasantWave()
+QByteArray pleasant_wave()
 {
-    constexpr int sampleRate = 22050;
-    constexpr double stepSeconds = 0.375; // eighth notes at 80 bpm
+    constexpr int sample_rate = 22050;
+    constexpr double step_seconds = 0.375; // eighth notes at 80 bpm
     constexpr int steps = 16;
-    constexpr int loopLength = int(steps * stepSeconds * sampleRate);
+    constexpr int loop_length = int(steps * step_seconds * sample_rate);
 
     struct Note
     {
@@ -467,24 +467,24 @@ QByteArray pleasantWave()
     std::vector<Note> notes;
     const int melody[steps] = {60, 64, 67, 69, 67, 64, 62, 64, 57, 60, 64, 67, 62, 64, 67, 72};
     for (int i = 0; i < steps; ++i) {
-        const double start = i * stepSeconds;
+        const double start = i * step_seconds;
         // Notes ring over the next ones, but never past the end of the loop.
-        const double length = std::min(4 * stepSeconds, steps * stepSeconds - start);
+        const double length = std::min(4 * step_seconds, steps * step_seconds - start);
         notes.push_back({start, length, melody[i], 0.55});
     }
     const int bass[4] = {48, 45, 43, 50};
     for (int i = 0; i < 4; ++i)
-        notes.push_back({i * 4 * stepSeconds, 4 * stepSeconds, bass[i], 0.45});
+        notes.push_back({i * 4 * step_seconds, 4 * step_seconds, bass[i], 0.45});
 
-    constexpr int attack = sampleRate / 50;  // 20 ms
-    constexpr int release = sampleRate / 20; // 50 ms
-    std::vector<double> mix(loopLength, 0.0);
+    constexpr int attack = sample_rate / 50;  // 20 ms
+    constexpr int release = sample_rate / 20; // 50 ms
+    std::vector<double> mix(loop_length, 0.0);
     for (const Note& note : notes) {
         const double frequency = 440.0 * std::pow(2.0, (note.midi - 69) / 12.0);
-        const int first = int(std::lround(note.start * sampleRate));
-        const int count = std::min(int(std::lround(note.length * sampleRate)), loopLength - first);
-        for (int n = 0; n <= count && first + n < loopLength; ++n) {
-            const double t = double(n) / sampleRate;
+        const int first = int(std::lround(note.start * sample_rate));
+        const int count = std::min(int(std::lround(note.length * sample_rate)), loop_length - first);
+        for (int n = 0; n <= count && first + n < loop_length; ++n) {
+            const double t = double(n) / sample_rate;
             // sin^2 ramps are exactly zero at both ends of the note.
             double envelope = std::exp(-1.6 * t);
             if (n < attack)
@@ -501,7 +501,7 @@ QByteArray pleasantWave()
         peak = std::max(peak, std::abs(v));
     const double scale = peak > 0 ? 0.45 * 32767.0 / peak : 0.0;
 
-    const quint32 dataBytes = quint32(loopLength) * 2;
+    const quint32 data_bytes = quint32(loop_length) * 2;
     QByteArray wave;
     const auto put16 = [&](quint32 v) { wave.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
     const auto put32 = [&](quint32 v) {
@@ -509,25 +509,25 @@ QByteArray pleasantWave()
         put16(v >> 16);
     };
     wave.append("RIFF");
-    put32(36 + dataBytes);
+    put32(36 + data_bytes);
     wave.append("WAVE");
     wave.append("fmt ");
-    put32(16);             // format chunk size
-    put16(1);              // PCM
-    put16(1);              // mono
-    put32(sampleRate);     // frames per second
-    put32(sampleRate * 2); // bytes per second
-    put16(2);              // bytes per frame
-    put16(16);             // bits per sample
+    put32(16);              // format chunk size
+    put16(1);               // PCM
+    put16(1);               // mono
+    put32(sample_rate);     // frames per second
+    put32(sample_rate * 2); // bytes per second
+    put16(2);               // bytes per frame
+    put16(16);              // bits per sample
     wave.append("data");
-    put32(dataBytes);
+    put32(data_bytes);
     for (double v : mix)
         put16(quint32(quint16(std::int16_t(std::lround(v * scale)))));
     return wave;
 }
 
 // The same padlock as the window icon, at every size a desktop's menus and docks ask for.
-bool saveThemeIcons(const QDir& theme)
+bool save_theme_icons(const QDir& theme)
 {
     bool ok = true;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
@@ -537,8 +537,8 @@ bool saveThemeIcons(const QDir& theme)
             ok = false;
             continue;
         }
-        ok = savePng(padlockIcon(size), QDir(theme.filePath(folder)),
-                     QStringLiteral("org.vaultwell.Vaultwell.png")) &&
+        ok = save_png(padlock_icon(size), QDir(theme.filePath(folder)),
+                      QStringLiteral("org.vaultwell.Vaultwell.png")) &&
              ok;
     }
     return ok;
@@ -560,18 +560,18 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    bool ok = saveIcon(folder, QStringLiteral("icon.ico"));
-    ok = savePng(aboutIcon(), folder, QStringLiteral("about.png")) && ok;
-    ok = savePng(backIcon(), folder, QStringLiteral("back.png")) && ok;
-    ok = savePng(copyIcon(), folder, QStringLiteral("copy.png")) && ok;
-    ok = savePng(decorativeLine(), folder, QStringLiteral("line.png")) && ok;
-    ok = savePng(happyFace(), folder, QStringLiteral("happy.png")) && ok;
-    ok = savePng(sorryFace(), folder, QStringLiteral("sorry.png")) && ok;
-    ok = savePng(aboutPicture(), folder, QStringLiteral("my_image.png")) && ok;
-    ok = savePng(playButton(), folder, QStringLiteral("play_button.png")) && ok;
-    ok = savePng(pauseButton(), folder, QStringLiteral("pause_button.png")) && ok;
-    ok = writeFile(folder.filePath(QStringLiteral("pleasant.wav")), pleasantWave()) && ok;
+    bool ok = save_icon(folder, QStringLiteral("icon.ico"));
+    ok = save_png(about_icon(), folder, QStringLiteral("about.png")) && ok;
+    ok = save_png(back_icon(), folder, QStringLiteral("back.png")) && ok;
+    ok = save_png(copy_icon(), folder, QStringLiteral("copy.png")) && ok;
+    ok = save_png(decorative_line(), folder, QStringLiteral("line.png")) && ok;
+    ok = save_png(happy_face(), folder, QStringLiteral("happy.png")) && ok;
+    ok = save_png(sorry_face(), folder, QStringLiteral("sorry.png")) && ok;
+    ok = save_png(about_picture(), folder, QStringLiteral("my_image.png")) && ok;
+    ok = save_png(play_button(), folder, QStringLiteral("play_button.png")) && ok;
+    ok = save_png(pause_button(), folder, QStringLiteral("pause_button.png")) && ok;
+    ok = write_file(folder.filePath(QStringLiteral("pleasant.wav")), pleasant_wave()) && ok;
     if (arguments.size() == 3)
-        ok = saveThemeIcons(QDir(arguments[2])) && ok;
+        ok = save_theme_icons(QDir(arguments[2])) && ok;
     return ok ? 0 : 1;
 }

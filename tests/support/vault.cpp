@@ -1,4 +1,4 @@
-#pragma once
+#include "tests/support/vault.h"
 
 #include "app/windows.h"
 #include "screens/address_edit.h"
@@ -6,26 +6,13 @@
 #include "screens/password_edit.h"
 #include "screens/payment_edit.h"
 #include "storage/database.h"
-#include "storage/slots.h"
 
-#include <QString>
-#include <QStringList>
 #include <QWidget>
-#include <iostream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
 
-// What the vault screens' tests share: the slot rows as stored, and the
-// editors open over the main window.
 namespace test_support {
 
-using storage::Group;
-
-// Sets the columns after val_no of one slot's row; nullopt writes NULL.
-inline void write_slot(const std::string& user, Group group, const std::string& slot,
-                       const std::vector<std::optional<std::string>>& values)
+void write_slot(const std::string& user, Group group, const std::string& slot,
+                const std::vector<std::optional<std::string>>& values)
 {
     const storage::Group_Shape& s = storage::shape(group);
     storage::Connection db;
@@ -39,9 +26,7 @@ inline void write_slot(const std::string& user, Group group, const std::string& 
     }
 }
 
-// The columns after val_no of one slot's row as stored: texts in single
-// quotes, numbers bare, NULL as NULL.
-inline QStringList stored_slot(const std::string& user, Group group, const std::string& slot)
+QStringList stored_slot(const std::string& user, Group group, const std::string& slot)
 {
     storage::Connection db;
     QStringList list;
@@ -58,7 +43,7 @@ inline QStringList stored_slot(const std::string& user, Group group, const std::
     return list;
 }
 
-inline slot_editor::Editor* editor_of(const QWidget* window, Group group)
+slot_editor::Editor* editor_of(const QWidget* window, Group group)
 {
     switch (group) {
     case Group::password:
@@ -77,8 +62,7 @@ inline slot_editor::Editor* editor_of(const QWidget* window, Group group)
     return nullptr;
 }
 
-// The open editors of one group over the current main window, oldest first.
-inline std::vector<slot_editor::Editor*> open_editors(Group group)
+std::vector<slot_editor::Editor*> open_editors(Group group)
 {
     std::vector<slot_editor::Editor*> found;
     if (QWidget* primary = windows::current_primary())
@@ -89,8 +73,7 @@ inline std::vector<slot_editor::Editor*> open_editors(Group group)
     return found;
 }
 
-// Presses the slot button of a slot, as far as the main window is concerned.
-inline void show_slot(Group group, const QString& slot)
+void show_slot(Group group, const QString& slot)
 {
     if (group == Group::password)
         main_window::object->show_password(slot);
@@ -100,8 +83,7 @@ inline void show_slot(Group group, const QString& slot)
         main_window::object->show_address(slot);
 }
 
-// For the names of data rows.
-inline const char* group_name(Group group)
+const char* group_name(Group group)
 {
     return group == Group::password ? "password" : group == Group::payment ? "payment" : "address";
 }

@@ -1,4 +1,4 @@
-#include "tests/faulty_vfs.h"
+#include "tests/support/faulty_vfs.h"
 
 #include <sqlite3.h>
 

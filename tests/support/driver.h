@@ -1,5 +1,8 @@
 #pragma once
 
+// Header-only: each test program that drives vaultwell_driver is given its
+// path as VAULTWELL_DRIVER.
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/message_box.h"
+
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// Recorders in place of the program's outside effects, so a test sees what a
+// user would: the boxes shown, the music, the clipboard and the browser.
+namespace test_support {
+
+// Records every message box; on_box runs while a box would be open.
+class Boxes
+{
+public:
+    Boxes();
+    ~Boxes();
+    // "warning | Login Error | Please enter the username", one per box, in order.
+    QStringList shown() const;
+    void clear() { boxes_.clear(); }
+    std::function<void(const message_box::Box&)> on_box;
+
+private:
+    std::vector<message_box::Box> boxes_;
+};
+
+// Records the program's music, clipboard and browser requests.
+class Effects
+{
+public:
+    Effects();
+    ~Effects();
+    QStringList music;
+    QStringList clipboard;
+    QStringList browser;
+};
+
+} // namespace test_support
