@@ -33,8 +33,7 @@ start_entry() {
 # the entry's icon.
 app_window() {
   local id
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1) ||
-    fail "no window \"$1\""
+  id=$(window "$1")
   # xdotool matches classes regardless of case, docks do not.
   local class
   class=$(xprop -id "$id" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
