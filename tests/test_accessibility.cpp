@@ -311,14 +311,38 @@ private slots:
             QVERIFY2(!name.trimmed().isEmpty(),
                      qPrintable(QString("%1 %2").arg(w->metaObject()->className(), w->objectName())));
             QCOMPARE(i->role(), expected_role(w));
-            if (i->state().passwordEdit)
+            if (i->state().passwordEdit) {
                 announced_masked << name;
+                // What is typed is never read out, neither as the value nor as the text.
+                auto* entry = qobject_cast<QLineEdit*>(w);
+                QVERIFY(entry);
+                entry->setText("s3cret");
+                QVERIFY(!i->text(QAccessible::Value).contains("s3cret"));
+                QAccessibleTextInterface* text = i->textInterface();
+                QVERIFY(!text || !text->text(0, text->characterCount()).contains("s3cret"));
+            }
             if (is_field(w))
                 QCOMPARE(label_text_of(w).remove(':').trimmed(), name);
             announced << name;
         }
         QCOMPARE(announced, names);
         QCOMPARE(announced_masked, masked);
+    }
+
+    void the_generator_options_are_reached_by_tab_and_chosen_by_space()
+    {
+        call_main("ada", "Ada Lovelace");
+        auto* g = windows::open<Generate_Window>();
+        settle();
+        g->window_generate->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(g->window_generate));
+        g->password_length->setFocus();
+        for (QRadioButton* option : {g->radio_1, g->radio_2, g->radio_3, g->radio_4, g->radio_5}) {
+            QTest::keyClick(g->window_generate->windowHandle(), Qt::Key_Tab);
+            QCOMPARE(g->window_generate->focusWidget(), option);
+            QTest::keyClick(g->window_generate->windowHandle(), Qt::Key_Space);
+            QVERIFY(option->isChecked());
+        }
     }
 
     void decorative_pictures_are_passed_over_data()
