@@ -28,18 +28,25 @@ public:
     }
 };
 
-QAccessibleInterface* decorative_factory(const QString&, QObject* object)
+QAccessibleInterface* factory(const QString& class_name, QObject* object)
 {
-    if (!object || !object->isWidgetType() || !object->property(decorative_property).toBool())
+    if (!object || !object->isWidgetType())
         return nullptr;
-    return new Decorative_Picture(static_cast<QWidget*>(object));
+    auto* widget = static_cast<QWidget*>(object);
+    if (widget->property(decorative_property).toBool())
+        return new Decorative_Picture(widget);
+    // The program's windows are plain widgets, which the toolkit reports as a
+    // client area; a screen reader announces a window by its title.
+    if (class_name == QLatin1String("QWidget") && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
 
 void install()
 {
-    QAccessible::installFactory(decorative_factory);
+    QAccessible::installFactory(factory);
 }
 
 void label_for(QLabel* label, QWidget* field)

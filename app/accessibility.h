@@ -6,7 +6,8 @@ class QWidget;
 // What a screen reader announces of the windows' widgets.
 namespace accessibility {
 
-// Lets decorative pictures go unannounced. Call once, before any window.
+// Windows announced as windows, decorative pictures not at all. Call once,
+// before any window.
 void install();
 
 // The label names the field: a screen reader announces the label's text, without

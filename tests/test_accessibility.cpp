@@ -302,6 +302,10 @@ private slots:
         QVERIFY(window);
         settle();
 
+        // The window itself is announced by its title.
+        QCOMPARE(spoken(window)->role(), QAccessible::Window);
+        QCOMPARE(name_of(window), window->windowTitle());
+
         QStringList announced;
         QStringList announced_masked;
         for (QWidget* w : reachable(window)) {
