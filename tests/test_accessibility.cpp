@@ -158,6 +158,8 @@ private slots:
         folder_.reset();
     }
 
+    // First of the tests: once a test has closed its last primary window the
+    // program has asked its event loop to end, and a real box would return at once.
     void a_message_box_is_announced_as_an_alert_with_title_and_text()
     {
         // A box always stands over a window of the program.
