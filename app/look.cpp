@@ -1,5 +1,6 @@
 #include "app/look.h"
 
+#include "app/accessibility.h"
 #include "app/action.h"
 #include "app/fonts.h"
 #include "app/masked_entry.h"
@@ -93,6 +94,7 @@ void install(QApplication& app)
 {
     app.setStyle(new_style());
     substitute_families();
+    accessibility::install();
 }
 
 void frame(QWidget* window, const QString& title, QSize size)
@@ -127,6 +129,7 @@ QLabel* image_label(QWidget* window, const QString& name, QPoint at)
 {
     auto* l = new QLabel(window);
     l->setPixmap(resources::picture(name));
+    accessibility::decorative(l);
     colour(l, white, black);
     l->move(at);
     l->adjustSize();
@@ -146,6 +149,7 @@ QLabel* label_with_image(QWidget* window, const QString& text, const QString& na
     l->resize(l->width(), std::max(l->height(), pixmap.height()));
     auto* picture = new QLabel(l);
     picture->setPixmap(pixmap);
+    accessibility::decorative(picture);
     picture->adjustSize();
     picture->move(image_left ? 0 : l->width() - pixmap.width(), (l->height() - pixmap.height()) / 2);
     return l;
@@ -177,10 +181,11 @@ QPushButton* button(QWidget* window, const QString& text, QPoint at, const Butto
     return b;
 }
 
-QPushButton* image_button(QWidget* window, const QString& name, QPoint at, Relief relief,
-                          std::optional<QColor> background, const char* action, std::function<void()> handler)
+QPushButton* image_button(QWidget* window, const QString& image, const QString& name, QPoint at,
+                          Relief relief, std::optional<QColor> background, const char* action,
+                          std::function<void()> handler)
 {
-    QPixmap pixmap = resources::picture(name);
+    QPixmap pixmap = resources::picture(image);
     // Without a background of its own the button has the toolkit's button colour
     // around and under the image, not the window's black.
     const QColor under = background.value_or(QApplication::palette().color(QPalette::Button));
@@ -189,6 +194,7 @@ QPushButton* image_button(QWidget* window, const QString& name, QPoint at, Relie
     b->setIconSize(pixmap.size());
     const int frame_width = 2 * border_width(relief);
     b->setFixedSize(pixmap.width() + frame_width, pixmap.height() + frame_width);
+    b->setAccessibleName(name);
     b->move(at);
     connect_action(b, action, std::move(handler));
     return b;
@@ -219,19 +225,19 @@ QPushButton* link_button(QWidget* window, const QString& text, QPoint at, int po
 
 QPushButton* about_icon(QWidget* window, QPoint at, std::function<void()> handler)
 {
-    return image_button(window, QStringLiteral("about.png"), at, Relief::flat, black, "open about",
-                        std::move(handler));
+    return image_button(window, QStringLiteral("about.png"), QStringLiteral("About Vaultwell"), at,
+                        Relief::flat, black, "open about", std::move(handler));
 }
 
 QPushButton* back_icon(QWidget* window, QPoint at, std::function<void()> handler)
 {
-    return image_button(window, QStringLiteral("back.png"), at, Relief::flat, black, "back",
-                        std::move(handler));
+    return image_button(window, QStringLiteral("back.png"), QStringLiteral("Back to login"), at, Relief::flat,
+                        black, "back", std::move(handler));
 }
 
-QPushButton* copy_button(QWidget* window, QPoint at, std::function<void()> handler)
+QPushButton* copy_button(QWidget* window, QPoint at, const QString& name, std::function<void()> handler)
 {
-    return image_button(window, QStringLiteral("copy.png"), at, Relief::groove, std::nullopt, "copy",
+    return image_button(window, QStringLiteral("copy.png"), name, at, Relief::groove, std::nullopt, "copy",
                         std::move(handler));
 }
 

@@ -139,8 +139,9 @@ struct Button_Style
 };
 QPushButton* button(QWidget* window, const QString& text, QPoint at, const Button_Style& style,
                     const char* action, std::function<void()> handler);
-QPushButton* image_button(QWidget* window, const QString& image, QPoint at, Relief relief,
-                          std::optional<QColor> background, const char* action,
+// name: what the button does, for a screen reader, as the picture says it.
+QPushButton* image_button(QWidget* window, const QString& image, const QString& name, QPoint at,
+                          Relief relief, std::optional<QColor> background, const char* action,
                           std::function<void()> handler);
 
 // Standard action button: consolas 13 bold, groove, #f1f5e0, #a3ffb3 under the pointer.
@@ -151,7 +152,8 @@ QPushButton* link_button(QWidget* window, const QString& text, QPoint at, int po
                          std::function<void()> handler);
 QPushButton* about_icon(QWidget* window, QPoint at, std::function<void()> handler);
 QPushButton* back_icon(QWidget* window, QPoint at, std::function<void()> handler);
-QPushButton* copy_button(QWidget* window, QPoint at, std::function<void()> handler);
+// name: what it copies, as a screen reader announces it ("Copy user name").
+QPushButton* copy_button(QWidget* window, QPoint at, const QString& name, std::function<void()> handler);
 
 // The text colour of a button made by button(), for buttons whose colour
 // follows their content; the background and its hover stay.

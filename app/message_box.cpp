@@ -28,6 +28,8 @@ void show(Kind kind, const QString& title, const QString& text)
                                                      : QMessageBox::Information;
     QMessageBox box(icon, title, text, QMessageBox::Ok, windows::current_primary());
     box.setWindowModality(Qt::ApplicationModal);
+    // Announced as an alert: the title as its name, the text as its description.
+    box.setAccessibleDescription(text);
     box.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "screens/about.h"
 
+#include "app/accessibility.h"
 #include "app/browser.h"
 #include "app/look.h"
 #include "app/windows.h"
@@ -35,6 +36,8 @@ void About_Window::init_ui()
     email = label(window_about, "Email:", {200, 190}, {"arial", 10}, light_green);
     email_info = text_box(window_about, about_settings::contact_address, {240, 187}, {25, 3},
                           {"times new roman", 12, underline}, light_blue);
+    accessibility::label_for(heading, my_text);
+    accessibility::label_for(email, email_info);
     view_blog =
         button(window_about, "View My Blog", {360, 250}, blue_button(0), "redirect", &About_Window::redirect);
     exit_button = button(window_about, "Exit", {490, 250}, blue_button(6), "exit", [this] { exit_window(); });

@@ -1,5 +1,6 @@
 #include "screens/delete_window.h"
 
+#include "app/accessibility.h"
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/text.h"
@@ -35,6 +36,8 @@ void Delete_Window::init_ui()
     password_entry = masked_field(window_delete, {140, 140});
     retype_password = label(window_delete, "Retype Password", {10, 170}, label_font, white);
     retype_password_entry = masked_field(window_delete, {140, 170});
+    accessibility::label_for(password, password_entry);
+    accessibility::label_for(retype_password, retype_password_entry);
     delete_button = button(window_delete, "Delete your Account", {20, 240}, delete_style, "delete",
                            [this] { delete_user(user_name); });
     clear_button = action_button(window_delete, "Clear", {240, 240}, 8, "clear", [this] { clear(); });

@@ -1,5 +1,6 @@
 #include "screens/forgot_password.h"
 
+#include "app/accessibility.h"
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/text.h"
@@ -54,6 +55,7 @@ void Forgot_Password::init_ui()
                              false, {70, 40}, {"Maiandra GD", 14}, white);
     username_label = label(window_forgot, "Username", {60, 90}, {"timesnewroman", 12}, white);
     username_entry = entry_field(window_forgot, {140, 90});
+    accessibility::label_for(username_label, username_entry);
     user_name_buttons();
     windows::show(window_forgot);
     username_entry->setFocus();
@@ -128,6 +130,10 @@ void Forgot_Password::question_stage(const QString& question_1, const QString& q
         action_button(window_forgot, "Clear", {250, 340}, 10, "clear", [this] { clear_the_answers(); });
     cancel_changes =
         action_button(window_forgot, "Cancel", {390, 340}, 10, "cancel", [this] { cancel_the_changes(); });
+    accessibility::label_for(security_question_1, security_question_1_text);
+    accessibility::label_for(security_answer_1, security_answer_1_entry);
+    accessibility::label_for(security_question_2, security_question_2_text);
+    accessibility::label_for(security_answer_2, security_answer_2_entry);
     show_all({security_question_1, security_question_1_text, security_answer_1, security_answer_1_entry,
               security_question_2, security_question_2_text, security_answer_2, security_answer_2_entry,
               change_password, clear_answers, cancel_changes});
@@ -199,6 +205,8 @@ void Forgot_Password::enter_changes(const QString& user_name)
         [this, user_name] { change_the_password(user_name); }, false);
     clear_password = action_button(
         window_forgot, "Clear", {300, 280}, 8, "clear", [this] { password_clear(); }, false);
+    accessibility::label_for(enter_new_password, enter_new_password_entry);
+    accessibility::label_for(retype_password, retype_password_entry);
     show_all({enter_new_password, enter_new_password_entry, retype_password, retype_password_entry,
               change_password, clear_password});
 }

@@ -1,5 +1,6 @@
 #include "screens/generate.h"
 
+#include "app/accessibility.h"
 #include "app/clipboard.h"
 #include "app/look.h"
 #include "app/message_box.h"
@@ -36,6 +37,7 @@ void Generate_Window::init_ui()
                              {"Maiandra GD", 14}, white);
     password_length_label = label(window_generate, "Password Length", {5, 120}, {"timesnewroman", 12}, white);
     password_length = number_selector(window_generate, {140, 123}, 4, 5, 500);
+    accessibility::label_for(password_length_label, password_length);
     radio_1 = look::option(window_generate, "(Weaker Password) Only Lowercase Letters", {10, 145}, red);
     radio_2 = look::option(window_generate, "(Weaker Password) Only Uppercase Letters", {10, 185}, coral_red);
     radio_3 = look::option(window_generate, "(Weak Password) Only Letters", {10, 225}, amber);
@@ -47,6 +49,14 @@ void Generate_Window::init_ui()
     int k = 0;
     for (QRadioButton* r : {radio_1, radio_2, radio_3, radio_4, radio_5})
         options_->addButton(r, ++k);
+    // The toolkit leaves only the checked option of a group as a Tab stop, to be
+    // left with the arrow keys; every option stays one, so Tab and Space choose any.
+    const auto every_option_a_tab_stop = [this] {
+        for (QAbstractButton* r : options_->buttons())
+            r->setFocusPolicy(Qt::TabFocus);
+    };
+    QObject::connect(options_, &QButtonGroup::buttonToggled, window_generate, every_option_a_tab_stop);
+    QObject::connect(options_, &QButtonGroup::buttonClicked, window_generate, every_option_a_tab_stop);
     generate_button = action_button(window_generate, "Generate", {30, 460}, 10, "generate",
                                     [this] { generate_the_password(); });
     clear_button = action_button(window_generate, "Clear", {190, 460}, 10, "clear", [this] { clear_data(); });
@@ -90,7 +100,9 @@ void Generate_Window::generate_the_password()
     show_label =
         look::label(window_generate, "Your Password is :  ", {5, 380}, {"timesnewroman", 12}, look::white);
     show_password = look::read_only_field(window_generate, result, {150, 380}, 30, {"arial", 12});
-    copy_button = look::copy_button(window_generate, {430, 380}, [result] { copy_data(result); });
+    accessibility::label_for(show_label, show_password);
+    copy_button =
+        look::copy_button(window_generate, {430, 380}, "Copy password", [result] { copy_data(result); });
     show_label->show();
     show_password->show();
     copy_button->show();

@@ -1,5 +1,6 @@
 #include "screens/login.h"
 
+#include "app/accessibility.h"
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/text.h"
@@ -40,6 +41,8 @@ void Login_Window::init_ui()
     forgot_password_button =
         link_button(window_login, "Forgot Password - Recover your account here", {30, 230}, 12,
                     "forgot password", [this] { open_forgot_password_window(); });
+    accessibility::label_for(username_label, username_entry);
+    accessibility::label_for(password, password_entry);
     windows::show(window_login);
     username_entry->setFocus();
 }

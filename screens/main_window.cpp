@@ -38,6 +38,7 @@ namespace {
 // How the slot buttons of one group look, where they stand and what they open.
 struct Slot_Group
 {
+    QString word; // how a screen reader names the group's buttons
     look::Button_Style style;
     QPoint (*position)(int number);
     const char* action;
@@ -50,19 +51,28 @@ const Slot_Group& slot_group(Group group)
     const Hover_Colours hover{white, std::nullopt};
     // In the order of storage::Group.
     static const std::array<Slot_Group, 3> groups{
-        Slot_Group{{{"timesnewroman", 13}, {khaki, red}, hover, Relief::raised, 13},
+        Slot_Group{"Password",
+                   {{"timesnewroman", 13}, {khaki, red}, hover, Relief::raised, 13},
                    [](int n) { return QPoint(10 + 130 * ((n - 1) % 8), 100 + 50 * ((n - 1) / 8)); },
                    "show password",
                    &Main_Window::show_password},
-        Slot_Group{{{"arial", 15, bold}, {pink_lavender, red}, hover, Relief::raised, 15},
+        Slot_Group{"Payment",
+                   {{"arial", 15, bold}, {pink_lavender, red}, hover, Relief::raised, 15},
                    [](int n) { return QPoint(50 + 200 * (n - 1), 420); },
                    "show payment",
                    &Main_Window::show_payment},
-        Slot_Group{{{"timesnewroman", 16, bold}, {light_blue, red}, hover, Relief::raised, 18},
+        Slot_Group{"Address",
+                   {{"timesnewroman", 16, bold}, {light_blue, red}, hover, Relief::raised, 18},
                    [](int n) { return QPoint(20 + 260 * (n - 1), 500); },
                    "show address",
                    &Main_Window::show_address}};
     return groups.at(static_cast<std::size_t>(group));
+}
+
+// A screen reader announces the group and number with the name the button shows.
+void name_slot_button(QPushButton* button, const QString& word, int number, const QString& feature_name)
+{
+    button->setAccessibleName(QStringLiteral("%1 slot %2: %3").arg(word).arg(number).arg(feature_name));
 }
 
 } // namespace
@@ -89,10 +99,10 @@ void Main_Window::start_ui(const QString& user, const QString& full)
     delete_account = button(window_main, "Delete Your Account", {955, 570},
                             {.font = {"arial", 10, bold}, .colours = {red, white}, .hover = std::nullopt},
                             "delete account", [this] { open_delete_window(); });
-    play_button = image_button(window_main, "play_button.png", {5, 565}, Relief::flat, black, "play music",
-                               [this] { play_music(); });
-    pause_button = image_button(window_main, "pause_button.png", {40, 565}, Relief::flat, black, "stop music",
-                                [this] { stop_music(); });
+    play_button = image_button(window_main, "play_button.png", "Play music", {5, 565}, Relief::flat, black,
+                               "play music", [this] { play_music(); });
+    pause_button = image_button(window_main, "pause_button.png", "Stop music", {40, 565}, Relief::flat, black,
+                                "stop music", [this] { stop_music(); });
     generate_password = button(window_main, "Generate a Password", {80, 570},
                                {.font = {"arial", 10, bold},
                                 .colours = {mint_green, navy_blue},
@@ -110,6 +120,7 @@ std::vector<QPushButton*> Main_Window::slot_buttons(Group group)
         QPushButton* b = look::button(window_main, "empty", g.position(n), g.style, g.action,
                                       [this, show = g.show, slot] { (this->*show)(slot); });
         b->setObjectName(slot);
+        name_slot_button(b, g.word, n, QStringLiteral("empty"));
         made.push_back(b);
     }
     return made;
@@ -155,6 +166,7 @@ void Main_Window::change_box_names(Group group, const QString& user)
         const QString name = app::qt(names[k]);
         // A "&" is shown as typed, not taken as a keyboard shortcut.
         buttons[k]->setText(QString(name).replace('&', "&&"));
+        name_slot_button(buttons[k], slot_group(group).word, static_cast<int>(k) + 1, name);
         look::set_text_colour(buttons[k], change_color(name) == "red" ? look::red : look::green);
     }
 }

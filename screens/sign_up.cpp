@@ -1,5 +1,6 @@
 #include "screens/sign_up.h"
 
+#include "app/accessibility.h"
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/text.h"
@@ -116,6 +117,15 @@ void Sign_Up_Window::init_ui()
     exit_button = action_button(window_sign_up, "Exit", {340, 380}, 8, "exit", [this] { exit(); });
     already_user = link_button(window_sign_up, "Already a User! Sign In Here", {155, 420}, 11, "sign in",
                                [this] { enter_login_page(); });
+    accessibility::label_for(first_name, first_name_entry);
+    accessibility::label_for(last_name, last_name_entry);
+    accessibility::label_for(username_label, username_entry);
+    accessibility::label_for(password, password_entry);
+    accessibility::label_for(retype_password, retype_password_entry);
+    accessibility::label_for(security_question_1, security_question_1_entry);
+    accessibility::label_for(security_answer_1, security_answer_1_entry);
+    accessibility::label_for(security_question_2, security_question_2_entry);
+    accessibility::label_for(security_answer_2, security_answer_2_entry);
     windows::show(window_sign_up);
     first_name_entry->setFocus();
 }

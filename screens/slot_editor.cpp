@@ -1,5 +1,6 @@
 #include "screens/slot_editor.h"
 
+#include "app/accessibility.h"
 #include "app/clipboard.h"
 #include "app/message_box.h"
 #include "app/text.h"
@@ -55,6 +56,7 @@ void Editor::add(const Field& field, const QString& value)
     labels.push_back(field_label(window, field.label, field.label_at, field.label_colour));
     QLineEdit* entry = field.masked ? masked_field(window, {130, field.y}, field.chars)
                                     : entry_field(window, {130, field.y}, field.chars);
+    accessibility::label_for(labels.back(), entry);
     entry->setText(value);
     if (entries.empty() && shape->feature_name_focus)
         entry->setFocus();
@@ -62,9 +64,9 @@ void Editor::add(const Field& field, const QString& value)
     const QString opening = entry->text();
     entries.push_back(entry);
     opening_values << opening;
-    copy_buttons.push_back(
-        field.copy_x == 0 ? nullptr
-                          : copy_button(window, {field.copy_x, field.y}, [opening] { copy_data(opening); }));
+    copy_buttons.push_back(field.copy_x == 0 ? nullptr
+                                             : copy_button(window, {field.copy_x, field.y}, field.copy_name,
+                                                           [opening] { copy_data(opening); }));
 }
 
 void Editor::add(const Text& text)

@@ -31,7 +31,8 @@ struct Field
     int y;
     int chars = 20;
     bool masked = false;
-    int copy_x = 0; // 0: no copy button
+    int copy_x = 0;         // 0: no copy button
+    QString copy_name = {}; // the copy button's name for a screen reader
     QColor label_colour = look::white;
 };
 

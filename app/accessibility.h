@@ -1,0 +1,20 @@
+#pragma once
+
+class QLabel;
+class QWidget;
+
+// What a screen reader announces of the windows' widgets.
+namespace accessibility {
+
+// Windows announced as windows, decorative pictures not at all. Call once,
+// before any window.
+void install();
+
+// The label names the field: a screen reader announces the label's text, without
+// its colon, when the field takes the focus.
+void label_for(QLabel* label, QWidget* field);
+
+// A picture that only decorates: the screen reader passes over it.
+void decorative(QWidget* picture);
+
+} // namespace accessibility
