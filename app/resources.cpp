@@ -16,10 +16,10 @@ namespace {
 
 const QString resource_folder = QStringLiteral("resources/");
 
-// A file of resources/ as it now holds it, or a null pixmap when it cannot be read. Decoding
-// is the costly part, so the pixels are kept and used again while the file is the same one,
-// unchanged.
-QPixmap decoded(const QString& name)
+// A file of resources/ as it now holds it, drawn for `ratio` device pixels to a pixel, or a
+// null pixmap when it cannot be read. Decoding is the costly part, so the pixels are kept and
+// used again while the file is the same one, unchanged.
+QPixmap decoded(const QString& name, qreal ratio = 1)
 {
     struct Decoded
     {
@@ -33,6 +33,7 @@ QPixmap decoded(const QString& name)
     if (file && it != kept.constEnd() && it->file == *file)
         return it->pixmap;
     QPixmap pixmap(path);
+    pixmap.setDevicePixelRatio(ratio);
     if (file && !pixmap.isNull())
         kept.insert(path, {*file, pixmap});
     return pixmap;
@@ -47,20 +48,19 @@ QString twice_the_size(const QString& name)
 
 } // namespace
 
-// A window that shows a missing picture is not built; only the larger drawing may be missing.
+// A window that shows a missing picture is not built, on any screen: the ordinary file is
+// required even where the larger one is shown, which alone may be missing.
 QPixmap picture(const QString& name, qreal device_pixel_ratio)
 {
-    if (device_pixel_ratio > 1) {
-        QPixmap pixmap = decoded(twice_the_size(name));
-        if (!pixmap.isNull()) {
-            pixmap.setDevicePixelRatio(2);
-            return pixmap;
-        }
-    }
-    const QPixmap pixmap = decoded(name);
-    if (pixmap.isNull())
+    const QPixmap ordinary = decoded(name);
+    if (ordinary.isNull())
         throw std::runtime_error("cannot read " + (resource_folder + name).toStdString());
-    return pixmap;
+    if (device_pixel_ratio > 1) {
+        const QPixmap larger = decoded(twice_the_size(name), 2);
+        if (!larger.isNull())
+            return larger;
+    }
+    return ordinary;
 }
 
 QPixmap picture(const QString& name, const QWidget* widget)

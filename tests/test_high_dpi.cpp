@@ -2,6 +2,7 @@
 // per test run): the same layout in window pixels, drawn over that many more
 // device pixels, with the pictures drawn for it and no text cut off.
 
+#include "app/resources.h"
 #include "app/windows.h"
 #include "screens/about.h"
 #include "screens/delete_window.h"
@@ -15,9 +16,11 @@
 #include "tests/support/program.h"
 #include "tests/support/vault.h"
 #include "tests/support/widgets.h"
+#include "tests/support/work_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
@@ -201,6 +204,56 @@ private slots:
         windows::close(windows::current_primary());
         settle();
         session.reset();
+    }
+
+    // The file a picture comes from, whatever ratio this run has.
+    void picture_for_a_screen_ratio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QString>("larger_file"); // what resources/about@2x.png holds
+        QTest::addColumn<QString>("shown");       // the file shown, empty: none can be
+        QTest::addRow("ratio 1") << 1.0 << "as drawn"
+                                 << "about.png";
+        QTest::addRow("ratio 1.25") << 1.25 << "as drawn"
+                                    << "about@2x.png";
+        QTest::addRow("ratio 1.5") << 1.5 << "as drawn"
+                                   << "about@2x.png";
+        QTest::addRow("ratio 2") << 2.0 << "as drawn"
+                                 << "about@2x.png";
+        QTest::addRow("ratio 2, no larger file") << 2.0 << "missing"
+                                                 << "about.png";
+        QTest::addRow("ratio 2, larger file unreadable") << 2.0 << "not a picture"
+                                                         << "about.png";
+        QTest::addRow("ratio 2, no ordinary file") << 2.0 << "only it"
+                                                   << "";
+    }
+    void picture_for_a_screen_ratio()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(QString, larger_file);
+        QFETCH(QString, shown);
+        Work_Folder folder;
+        folder.copy_resources();
+        const QString larger = folder.path() + "/resources/about@2x.png";
+        if (larger_file == "missing")
+            QVERIFY(QFile::remove(larger));
+        if (larger_file == "not a picture") {
+            QFile file(larger);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("not a picture");
+        }
+        if (larger_file == "only it")
+            QVERIFY(QFile::remove(folder.path() + "/resources/about.png"));
+        if (shown.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, resources::picture("about.png", ratio));
+            return;
+        }
+        const QPixmap pixmap = resources::picture("about.png", ratio);
+        QCOMPARE(pixmap.devicePixelRatio(), shown.contains("@2x") ? 2.0 : 1.0);
+        QCOMPARE(pixmap.deviceIndependentSize().toSize(), QSize(32, 32));
+        QCOMPARE(
+            pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
+            QImage(QStringLiteral(VAULTWELL_RESOURCES) + '/' + shown).convertToFormat(QImage::Format_ARGB32));
     }
 
     void windows_keep_their_size_over_more_device_pixels_data() { add_window_rows(); }
