@@ -128,7 +128,7 @@ QLabel* label(QWidget* window, const QString& text, QPoint at, Font f, QColor te
 QLabel* image_label(QWidget* window, const QString& name, QPoint at)
 {
     auto* l = new QLabel(window);
-    l->setPixmap(resources::picture(name));
+    l->setPixmap(resources::picture(name, window));
     accessibility::decorative(l);
     colour(l, white, black);
     l->move(at);
@@ -139,19 +139,21 @@ QLabel* image_label(QWidget* window, const QString& name, QPoint at)
 QLabel* label_with_image(QWidget* window, const QString& text, const QString& name, bool image_left,
                          QPoint at, Font f, QColor text_colour)
 {
-    QPixmap pixmap = resources::picture(name);
+    const QPixmap pixmap = resources::picture(name, window);
+    // In pixels of the window, whatever the picture's own pixel ratio.
+    const QSize size = pixmap.deviceIndependentSize().toSize();
     auto* l = label(window, text, at, f, text_colour);
     if (image_left)
-        l->setContentsMargins(pixmap.width(), 0, 0, 0);
+        l->setContentsMargins(size.width(), 0, 0, 0);
     else
-        l->setContentsMargins(0, 0, pixmap.width(), 0);
+        l->setContentsMargins(0, 0, size.width(), 0);
     l->adjustSize();
-    l->resize(l->width(), std::max(l->height(), pixmap.height()));
+    l->resize(l->width(), std::max(l->height(), size.height()));
     auto* picture = new QLabel(l);
     picture->setPixmap(pixmap);
     accessibility::decorative(picture);
     picture->adjustSize();
-    picture->move(image_left ? 0 : l->width() - pixmap.width(), (l->height() - pixmap.height()) / 2);
+    picture->move(image_left ? 0 : l->width() - size.width(), (l->height() - size.height()) / 2);
     return l;
 }
 
@@ -185,15 +187,16 @@ QPushButton* image_button(QWidget* window, const QString& image, const QString& 
                           Relief relief, std::optional<QColor> background, const char* action,
                           std::function<void()> handler)
 {
-    QPixmap pixmap = resources::picture(image);
+    const QPixmap pixmap = resources::picture(image, window);
+    const QSize size = pixmap.deviceIndependentSize().toSize();
     // Without a background of its own the button has the toolkit's button colour
     // around and under the image, not the window's black.
     const QColor under = background.value_or(QApplication::palette().color(QPalette::Button));
     auto* b = new Button(QString(), window, relief, 0, {under, black});
     b->setIcon(QIcon(pixmap));
-    b->setIconSize(pixmap.size());
+    b->setIconSize(size);
     const int frame_width = 2 * border_width(relief);
-    b->setFixedSize(pixmap.width() + frame_width, pixmap.height() + frame_width);
+    b->setFixedSize(size.width() + frame_width, size.height() + frame_width);
     b->setAccessibleName(name);
     b->move(at);
     connect_action(b, action, std::move(handler));

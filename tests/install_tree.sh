@@ -31,7 +31,8 @@ done <<LIST
 644 share/doc/vaultwell/changelog.gz
 LIST
 
-expected="about.png back.png copy.png happy.png icon.ico line.png my_image.png pause_button.png play_button.png pleasant.wav sorry.png"
+# Each picture and the icon also twice the size, NAME@2x, for screens with two device pixels to a pixel.
+expected="about.png about@2x.png back.png back@2x.png copy.png copy@2x.png happy.png happy@2x.png icon.ico icon@2x.ico line.png line@2x.png my_image.png my_image@2x.png pause_button.png pause_button@2x.png play_button.png play_button@2x.png pleasant.wav sorry.png sorry@2x.png"
 installed=$(cd "$prefix/share/vaultwell/resources" && ls | tr '\n' ' ')
 [ "$installed" = "$expected " ] || fail "the installed resources are: $installed"
 for name in $expected; do
@@ -59,6 +60,19 @@ for size in 16 24 32 48 64 128 256; do
   [ -f "$icon" ] || fail "no ${size}px icon"
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] || fail "the ${size}px icon is $(identify -format '%wx%h' "$icon")"
   cmp -s "$icon" "$work/theme/${size}x$size/apps/$id.png" || fail "the ${size}px icon is not what make_resources draws"
+done
+
+# The pictures are what make_resources draws today, and each @2x one covers the same ground
+# at twice the pixels (the icon at each of its sizes).
+for name in $expected; do
+  cmp -s "$source/resources/$name" "$work/resources/$name" || fail "resources/$name is not what make_resources draws"
+done
+for name in $expected; do
+  case $name in *@2x.*) ;; *) continue ;; esac
+  single=${name/@2x/}
+  want=$(identify -format '%w %h\n' "$source/resources/$single" | awk '{ printf "%dx%d ", 2 * $1, 2 * $2 }')
+  [ "$(identify -format '%wx%h ' "$source/resources/$name")" = "$want" ] ||
+    fail "resources/$name is $(identify -format '%wx%h ' "$source/resources/$name"), not $want"
 done
 
 # One manual page per installed command, which man formats without a warning.

@@ -44,9 +44,11 @@ QTextStream& err()
     return stream;
 }
 
-QImage blank_image(int width, int height)
+// `scale` is the device pixel ratio the picture is drawn for: the image has that many pixels
+// per unit of the drawing, which every picture below is written in.
+QImage blank_image(int width, int height, int scale = 1)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * scale, height * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     // Fixed 72 dpi: otherwise the pHYs chunk follows whatever screen the run happens to see.
     image.setDotsPerMeterX(2835);
@@ -54,10 +56,13 @@ QImage blank_image(int width, int height)
     return image;
 }
 
-void begin_painting(QPainter& painter, QImage& image)
+void begin_painting(QPainter& painter, QImage& image, int scale = 1)
 {
     painter.begin(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The same shapes drawn over more pixels: sharp at that ratio, not an enlarged 1x image.
+    if (scale != 1)
+        painter.scale(scale, scale);
 }
 
 bool write_file(const QString& path, const QByteArray& bytes)
@@ -135,11 +140,11 @@ void draw_padlock(QPainter& painter, const QRectF& box, bool shadow = false)
     painter.drawPath(keyhole.united(slot));
 }
 
-QImage padlock_icon(int size)
+QImage padlock_icon(int size, int scale = 1)
 {
-    QImage image = blank_image(size, size);
+    QImage image = blank_image(size, size, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     draw_padlock(painter, QRectF(0, 0, size, size));
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -147,7 +152,8 @@ QImage padlock_icon(int size)
 
 // Written by hand rather than with Qt's ICO writer: that one stores a single image per file
 // and leaves the padding of the transparency mask uninitialised, so its output varies per run.
-bool save_icon(const QDir& folder, const QString& name)
+// At `scale` 2 each size is drawn over twice the pixels, for screens with that pixel ratio.
+bool save_icon(const QDir& folder, const QString& name, int scale = 1)
 {
     const QList<int> sizes = {16, 32, 48, 64};
     QByteArray directory;
@@ -164,8 +170,9 @@ bool save_icon(const QDir& folder, const QString& name)
     put16(directory, 1); // type: icon
     put16(directory, quint32(sizes.size()));
     const quint32 first_offset = quint32(6 + 16 * sizes.size());
-    for (int size : sizes) {
-        const QImage image = padlock_icon(size);
+    for (int logical_size : sizes) {
+        const QImage image = padlock_icon(logical_size, scale);
+        const int size = image.width();
         const quint32 mask_stride = quint32((size + 31) / 32 * 4);
         QByteArray bitmap;
         // BITMAPINFOHEADER; the height counts the colour rows and the mask rows.
@@ -204,11 +211,11 @@ bool save_icon(const QDir& folder, const QString& name)
     return write_file(folder.filePath(name), directory + images);
 }
 
-QImage about_icon()
+QImage about_icon(int scale)
 {
-    QImage image = blank_image(32, 32);
+    QImage image = blank_image(32, 32, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     QRadialGradient fill(QPointF(12, 10), 20);
     fill.setColorAt(0.0, QColor(0xE4, 0xF4, 0xFA));
     fill.setColorAt(0.6, light_blue);
@@ -232,11 +239,11 @@ QImage about_icon()
     return image;
 }
 
-QImage back_icon()
+QImage back_icon(int scale)
 {
-    QImage image = blank_image(32, 32);
+    QImage image = blank_image(32, 32, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     QPainterPath arrow;
     arrow.moveTo(26, 16);
     arrow.lineTo(7, 16);
@@ -250,11 +257,11 @@ QImage back_icon()
     return image;
 }
 
-QImage copy_icon()
+QImage copy_icon(int scale)
 {
-    QImage image = blank_image(18, 18);
+    QImage image = blank_image(18, 18, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     const QColor edge(0x5E, 0x6A, 0x78);
     // Half-pixel offsets keep the one-pixel edges crisp at this size.
     painter.setPen(QPen(edge, 1.0));
@@ -269,11 +276,11 @@ QImage copy_icon()
     return image;
 }
 
-QImage decorative_line()
+QImage decorative_line(int scale)
 {
-    QImage image = blank_image(465, 3);
+    QImage image = blank_image(465, 3, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     QLinearGradient gradient(0, 0, 465, 0);
     gradient.setColorAt(0.0, QColor(0xFF, 0xA5, 0x00, 0));
     gradient.setColorAt(0.12, orange);
@@ -303,11 +310,11 @@ void draw_face(QPainter& painter)
 
 const QColor face_ink(0x3A, 0x22, 0x00);
 
-QImage happy_face()
+QImage happy_face(int scale)
 {
-    QImage image = blank_image(32, 32);
+    QImage image = blank_image(32, 32, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     draw_face(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(face_ink);
@@ -323,11 +330,11 @@ QImage happy_face()
     return image;
 }
 
-QImage sorry_face()
+QImage sorry_face(int scale)
 {
-    QImage image = blank_image(32, 32);
+    QImage image = blank_image(32, 32, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     draw_face(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(face_ink);
@@ -360,11 +367,11 @@ QImage sorry_face()
     return image;
 }
 
-QImage about_picture()
+QImage about_picture(int scale)
 {
-    QImage image = blank_image(180, 180);
+    QImage image = blank_image(180, 180, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     const QPointF centre(90, 90);
 
     // Vault door: a steel disc with a rim, a ring of bolts and hinges on the left.
@@ -413,11 +420,11 @@ void draw_round_button(QPainter& painter)
     painter.drawEllipse(QPointF(14, 14), 13, 13);
 }
 
-QImage play_button()
+QImage play_button(int scale)
 {
-    QImage image = blank_image(28, 28);
+    QImage image = blank_image(28, 28, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     draw_round_button(painter);
     // Shifted right of centre: a triangle centred on its box looks off to the left.
     QPainterPath triangle;
@@ -432,11 +439,11 @@ QImage play_button()
     return image;
 }
 
-QImage pause_button()
+QImage pause_button(int scale)
 {
-    QImage image = blank_image(28, 28);
+    QImage image = blank_image(28, 28, scale);
     QPainter painter;
-    begin_painting(painter, image);
+    begin_painting(painter, image, scale);
     draw_round_button(painter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
@@ -560,16 +567,25 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    bool ok = save_icon(folder, QStringLiteral("icon.ico"));
-    ok = save_png(about_icon(), folder, QStringLiteral("about.png")) && ok;
-    ok = save_png(back_icon(), folder, QStringLiteral("back.png")) && ok;
-    ok = save_png(copy_icon(), folder, QStringLiteral("copy.png")) && ok;
-    ok = save_png(decorative_line(), folder, QStringLiteral("line.png")) && ok;
-    ok = save_png(happy_face(), folder, QStringLiteral("happy.png")) && ok;
-    ok = save_png(sorry_face(), folder, QStringLiteral("sorry.png")) && ok;
-    ok = save_png(about_picture(), folder, QStringLiteral("my_image.png")) && ok;
-    ok = save_png(play_button(), folder, QStringLiteral("play_button.png")) && ok;
-    ok = save_png(pause_button(), folder, QStringLiteral("pause_button.png")) && ok;
+    bool ok = true;
+    // Every picture twice: as the program names it, and drawn at twice the size as NAME@2x
+    // beside it, which the windows show where the screen has two device pixels to a pixel.
+    for (int scale : {1, 2}) {
+        const auto name = [scale](const char* base, const char* suffix) {
+            return QLatin1String(base) + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) +
+                   QLatin1String(suffix);
+        };
+        ok = save_icon(folder, name("icon", ".ico"), scale) && ok;
+        ok = save_png(about_icon(scale), folder, name("about", ".png")) && ok;
+        ok = save_png(back_icon(scale), folder, name("back", ".png")) && ok;
+        ok = save_png(copy_icon(scale), folder, name("copy", ".png")) && ok;
+        ok = save_png(decorative_line(scale), folder, name("line", ".png")) && ok;
+        ok = save_png(happy_face(scale), folder, name("happy", ".png")) && ok;
+        ok = save_png(sorry_face(scale), folder, name("sorry", ".png")) && ok;
+        ok = save_png(about_picture(scale), folder, name("my_image", ".png")) && ok;
+        ok = save_png(play_button(scale), folder, name("play_button", ".png")) && ok;
+        ok = save_png(pause_button(scale), folder, name("pause_button", ".png")) && ok;
+    }
     ok = write_file(folder.filePath(QStringLiteral("pleasant.wav")), pleasant_wave()) && ok;
     if (arguments.size() == 3)
         ok = save_theme_icons(QDir(arguments[2])) && ok;
