@@ -129,8 +129,11 @@ std::string write_csv(const std::vector<Entry>& entries)
     for (const Entry& entry : entries) {
         if (entry.group != Group::password)
             continue;
-        for (std::size_t i = 0; i < entry.values.size(); ++i)
-            out += (i ? "," : "") + csv_field(entry.values[i]);
+        for (std::size_t i = 0; i < entry.values.size(); ++i) {
+            if (i)
+                out += ',';
+            out += csv_field(entry.values[i]);
+        }
         out += "\r\n";
     }
     return out;
