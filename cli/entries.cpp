@@ -18,9 +18,11 @@ using storage::Group;
 
 std::string csv_field(const std::string& value)
 {
-    // Blanks at either end are quoted too, since some readers trim them.
-    if (value.empty() ||
-        (value.find_first_of(",\"\r\n") == std::string::npos && value.front() != ' ' && value.back() != ' '))
+    // Blanks and tabs at either end are quoted too, since readers trim them
+    // from unquoted fields (the import's own reader among them).
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (value.empty() || (value.find_first_of(",\"\r\n") == std::string::npos && !blank(value.front()) &&
+                          !blank(value.back())))
         return value;
     std::string out = "\"";
     for (char c : value) {

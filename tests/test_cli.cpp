@@ -438,6 +438,7 @@ private slots:
         save("ada", Group::password, 3,
              {"Bank, \"main\"", "a,b", "p\"w\n2", "https://bank.example", "l1\r\nl2"});
         save("ada", Group::password, 7, {"  spaced  ", "", "", "", ""});
+        save("ada", Group::password, 9, {"\ttabbed\t", "\tuser", "pw\t", "", " \t"});
         save("ada", Group::password, 48, {"Ünïcödé ✓", "ü", "🔑", "", "=1+2"});
         save("ada", Group::payment, 2, {"Visa", "0042", "Ada L", "01/30", "net", "bank pw"});
         save("ada", Group::address, 4, {"Home", "1 Road", "", "Town", "D", "S", "007"});
