@@ -873,14 +873,25 @@ private slots:
         QVERIFY(!QFile::exists("database.db"));
     }
 
-    void generate_uses_most_of_the_alphabet()
+    void generate_uses_the_whole_alphabet_data()
     {
+        QTest::addColumn<int>("option");
+        for (int option = 1; option <= 5; ++option)
+            QTest::addRow("option %d", option) << option;
+    }
+
+    // 2000 characters miss one of 94 with a chance below 1 in 10^7: a smaller
+    // alphabet than the option's shows here.
+    void generate_uses_the_whole_alphabet()
+    {
+        QFETCH(int, option);
         QString seen;
         for (int i = 0; i < 4; ++i)
-            seen += cli({"generate", "--option", "5", "--length", "500"}).out.trimmed();
-        QSet<QChar> distinct(seen.begin(), seen.end());
-        QCOMPARE(distinct.size(), 94);
-        QVERIFY(!seen.contains(' '));
+            seen += cli({"generate", "--option", QString::number(option), "--length", "500"}).out.trimmed();
+        QCOMPARE(seen.size(), 2000);
+        QString distinct = test_support::sorted(seen);
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        QCOMPARE(distinct, test_support::sorted(test_support::expected_alphabet(option)));
     }
 
     void generate_refuses_other_arguments_data()
