@@ -1057,18 +1057,19 @@ private slots:
         QTest::addColumn<QByteArray>("password");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
-        QTest::addRow("unknown slot") << QStringList{"show", "ada", "data_49"} << QByteArray("pw1\n") << 2
+        // A mistake in the command line is told before the password is asked, so these give none.
+        QTest::addRow("unknown slot") << QStringList{"show", "ada", "data_49"} << QByteArray() << 2
                                       << "vaultwell-cli show: unknown slot data_49; the slots are data_1 to "
                                          "data_48, payment_options_1 to "
                                          "payment_options_5, address_box_1 to address_box_4";
-        QTest::addRow("slot in another case") << QStringList{"show", "ada", "Data_1"} << QByteArray("pw1\n")
-                                              << 2 << "vaultwell-cli show: unknown slot Data_1;";
+        QTest::addRow("slot in another case") << QStringList{"show", "ada", "Data_1"} << QByteArray() << 2
+                                              << "vaultwell-cli show: unknown slot Data_1;";
         QTest::addRow("unknown field")
-            << QStringList{"show", "ada", "data_1", "--field", "card_number"} << QByteArray("pw1\n") << 2
+            << QStringList{"show", "ada", "data_1", "--field", "card_number"} << QByteArray() << 2
             << "vaultwell-cli show: unknown field card_number of data_1; its fields are fe_name, username, "
                "password, ref_1, ref_2";
         QTest::addRow("unknown field of an address")
-            << QStringList{"show", "ada", "address_box_1", "--field", "password"} << QByteArray("pw1\n") << 2
+            << QStringList{"show", "ada", "address_box_1", "--field", "password"} << QByteArray() << 2
             << "vaultwell-cli show: unknown field password of address_box_1; its fields are fe_name, line_1, "
                "line_2, city, district, state, pin_code";
         QTest::addRow("show, wrong password")
@@ -1225,6 +1226,10 @@ private slots:
         middle.replace(at, 40, QByteArray(40, 'F'));
         QTest::addRow("a line out of order in the middle")
             << middle << 1 << QStringList{} << refused + "its lines are not sorted by hash";
+        QByteArray low = breach_list(fill, "\n");
+        low.replace(at, 40, QByteArray(40, '0'));
+        QTest::addRow("a line below the first in the middle")
+            << low << 1 << QStringList{} << refused + "its lines are not sorted by hash";
         QTest::addRow("lower-case hex") << breach_list(fill).toLower() << 1 << QStringList{}
                                         << refused + "a line is not in the form SHA1HEX:COUNT";
         QByteArray blank_line = breach_list(fill);
@@ -1272,6 +1277,33 @@ private slots:
             QVERIFY(!run.out.contains(secret) && !run.err.contains(secret));
         static const QRegularExpression hex("[0-9A-Fa-f]{6,}");
         QVERIFY2(!hex.match(run.out + run.err).hasMatch(), qPrintable(run.out + run.err));
+    }
+
+    void a_list_that_cannot_be_used_is_told_before_the_password_is_asked_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("missing") << QByteArray("(none)") << "list.txt cannot be opened";
+        QTest::addRow("empty") << QByteArray() << "list.txt is empty";
+        QTest::addRow("sorted the wrong way")
+            << QByteArray(QByteArray(40, 'F') + ":1\n" + QByteArray(40, '0') + ":2\n")
+            << "its lines are not sorted by hash";
+        QTest::addRow("a folder") << QByteArray("(folder)") << "list.txt is not a regular file";
+    }
+
+    void a_list_that_cannot_be_used_is_told_before_the_password_is_asked()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, error);
+        if (list == "(folder)")
+            QVERIFY(QDir(".").mkdir("list.txt"));
+        else if (list != "(none)")
+            write("list.txt", list);
+        const Run run = cli({"report", "ada", "--breached", "list.txt"}, "");
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, "");
+        QCOMPARE(lines(run.err).size(), 1);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
     }
 
     void completion_answers_commands_options_and_slots_data()
