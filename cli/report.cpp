@@ -6,6 +6,7 @@
 #include "storage/vault.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <map>

@@ -8,6 +8,7 @@
 #include "storage/slots.h"
 #include "storage/vault.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace cli {
