@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     bench::add_storage_figures();
     bench::add_memory_figure();
     bench::add_generator_figure();
+    bench::add_breach_figures();
 
     int status = 0;
     try {

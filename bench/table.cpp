@@ -162,12 +162,20 @@ void print_table(std::ostream& out)
         std::string target = f.target > 0 ? "<= " : "none";
         if (f.median > 0 && f.floor > 0) {
             std::ostringstream r;
-            r << std::fixed << std::setprecision(2) << f.median / f.floor;
+            // A figure far below its floor keeps two significant digits.
+            const double value = f.median / f.floor;
+            if (value < 0.01)
+                r << std::setprecision(2) << value;
+            else
+                r << std::fixed << std::setprecision(2) << value;
             ratio = r.str();
         }
         if (f.target > 0) {
             std::ostringstream t;
-            t << std::fixed << std::setprecision(2) << f.target;
+            if (f.target < 0.01)
+                t << f.target;
+            else
+                t << std::fixed << std::setprecision(2) << f.target;
             target += t.str();
             if (f.median > 0 && f.floor > 0 && f.median / f.floor > f.target)
                 target += " MISS";

@@ -4,7 +4,6 @@
 #include "cli/password.h"
 #include "storage/accounts.h"
 #include "storage/database.h"
-#include "storage/digest.h"
 #include "storage/maintenance.h"
 #include "storage/provision.h"
 #include "storage/vault.h"
@@ -15,14 +14,14 @@
 
 namespace cli {
 
-namespace {
-
-using storage::Group;
-
 std::string database_path(const std::string& folder)
 {
     return folder == "." ? storage::database_file : folder + "/" + storage::database_file;
 }
+
+namespace {
+
+using storage::Group;
 
 std::string ascii_lower(std::string text)
 {
@@ -94,18 +93,7 @@ std::vector<std::string> shape_problems(storage::Connection& db)
     return problems;
 }
 
-// Throws Failure unless the login screen would let user_name in with password:
-// the same reads, and the same comparison of the password's digest.
-void check_login(storage::Connection& db, const std::string& user_name, const std::string& password)
-{
-    const std::string digest = storage::secret_digest(password);
-    const auto names = storage::user_name_list(db);
-    const auto record = storage::account_record(db, user_name);
-    if (std::ranges::find(names, user_name) == names.end() || !record || record->username != user_name)
-        throw Failure("no account is named " + user_name);
-    if (digest != record->password)
-        throw Failure("wrong password for " + user_name);
-}
+} // namespace
 
 void require_database(const std::string& path)
 {
@@ -113,6 +101,17 @@ void require_database(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         throw Failure(path + " does not exist");
 }
+
+void require_login(storage::Connection& db, const std::string& user_name, const std::string& password)
+{
+    const storage::Login_Check login = storage::check_login(db, user_name, password);
+    if (!login.listed || !login.account)
+        throw Failure("no account is named " + user_name);
+    if (!login.password_matches)
+        throw Failure("wrong password for " + user_name);
+}
+
+namespace {
 
 // Every slot of the groups whose feature name does not count as empty, in slot order.
 std::vector<Entry> named_slots(storage::Connection& db, const std::string& user_name,
@@ -227,7 +226,7 @@ int export_vault(const std::string& folder, const std::string& user_name, Format
     try {
         // As the program opens it: a write left unfinished is rolled back first.
         storage::Connection db(path);
-        check_login(db, user_name, password);
+        require_login(db, user_name, password);
         const auto groups = format == Format::csv
                                 ? std::vector<Group>{Group::password}
                                 : std::vector<Group>(storage::all_groups.begin(), storage::all_groups.end());
@@ -267,7 +266,7 @@ int import_vault(const std::string& folder, const std::string& user_name, const 
     std::vector<std::string> left_out;
     try {
         storage::Connection db(path);
-        check_login(db, user_name, password);
+        require_login(db, user_name, password);
         // Counting the empty slots inside the transaction keeps another
         // writer from filling one of them before this import does.
         db.begin();

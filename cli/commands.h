@@ -2,9 +2,20 @@
 
 #include "cli/entries.h"
 
+#include "storage/database.h"
+
 #include <string>
 
 namespace cli {
+
+// database.db in the folder.
+std::string database_path(const std::string& folder);
+
+// Throws Failure when there is no file at path: opening it would create one.
+void require_database(const std::string& path);
+
+// Throws Failure unless the login window would let user_name in with password.
+void require_login(storage::Connection& db, const std::string& user_name, const std::string& password);
 
 // Each command returns the process's exit status; a failure it cannot go on
 // from is thrown as Failure. folder is the folder that holds database.db.

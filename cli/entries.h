@@ -16,6 +16,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A mistake in the command line, reported with status 2.
+class Usage_Error : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The contents of one slot: the values of every column after val_no, in
 // column order, the feature name first.
 struct Entry

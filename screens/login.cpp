@@ -10,11 +10,9 @@
 #include "screens/main_window.h"
 #include "screens/sign_up.h"
 #include "storage/accounts.h"
-#include "storage/digest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 
 Login_Window::Login_Window()
 {
@@ -55,31 +53,29 @@ void Login_Window::login()
 void Login_Window::login_for_use(const QString& user_name, const QString& password_text)
 {
     const std::string user = app::utf8(user_name);
-    const std::string digest = storage::secret_digest(app::utf8(password_text));
 
-    std::optional<storage::Account_Record> record;
+    storage::Login_Check check;
     {
         // A file that cannot be opened at all ends the press here, before any box.
         storage::Connection db;
         try {
-            std::vector<std::string> names = storage::user_name_list(db);
-            record = storage::account_record(db, user);
-            if (std::ranges::find(names, user) == names.end())
+            check = storage::check_login(db, user, app::utf8(password_text));
+            if (!check.listed)
                 message_box::error("Error in Login", "No such username exists");
         } catch (const storage::Error& e) {
             storage::log(e);
-            record.reset();
+            check = {};
             message_box::warning("Login Error", "Please enter a valid username");
         }
     }
 
     if (user.empty())
         message_box::warning("Login Error", "Please enter the username");
-    else if (record && record->username == user && record->password != digest)
+    else if (check.account && !check.password_matches)
         message_box::warning("Login Error", "Please enter the correct password");
-    else if (record && record->username == user) {
+    else if (check.granted()) {
         windows::close(window_login);
-        call_main(user_name, app::qt(record->first_name + " " + record->last_name));
+        call_main(user_name, app::qt(check.account->first_name + " " + check.account->last_name));
     }
 }
 

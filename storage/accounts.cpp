@@ -3,6 +3,7 @@
 #include "storage/digest.h"
 #include "storage/slots.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace storage {
@@ -31,6 +32,19 @@ std::optional<Account_Record> account_record(Connection& db, const std::string& 
     record.first_name = row->size() > 2 ? row->text(2) : "";
     record.last_name = row->size() > 3 ? row->text(3) : "";
     return record;
+}
+
+Login_Check check_login(Connection& db, const std::string& user_name, const std::string& password)
+{
+    const std::string digest = secret_digest(password);
+    Login_Check check;
+    const std::vector<std::string> names = user_name_list(db);
+    check.listed = std::ranges::find(names, user_name) != names.end();
+    if (auto record = account_record(db, user_name); record && record->username == user_name) {
+        check.password_matches = record->password == digest;
+        check.account = std::move(record);
+    }
+    return check;
 }
 
 void register_account(Connection& db, const Account_Record& r)

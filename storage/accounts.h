@@ -28,6 +28,20 @@ std::vector<std::string> user_name_list(Connection& db);
 // columns are taken, by position.
 std::optional<Account_Record> account_record(Connection& db, const std::string& user_name);
 
+// What the login check learns about a typed user name and password, from one
+// read of the user-name list and one of the account record.
+struct Login_Check
+{
+    bool listed = false;                   // the user name is in the user-name list
+    std::optional<Account_Record> account; // its first record, when that record's user name is it exactly
+    bool password_matches = false;         // the password's secret digest equals the record's
+    bool granted() const { return account && password_matches; }
+};
+
+// The login check's reads and comparison; storage errors are thrown for the
+// caller to handle as its own rules say.
+Login_Check check_login(Connection& db, const std::string& user_name, const std::string& password);
+
 // Inserts the record and creates the account's three vault tables filled from
 // the template tables, inside a transaction that the caller commits.
 void register_account(Connection& db, const Account_Record& record);

@@ -29,6 +29,8 @@ done <<LIST
 644 share/metainfo/$id.metainfo.xml
 644 share/doc/vaultwell/copyright
 644 share/doc/vaultwell/changelog.gz
+644 share/bash-completion/completions/vaultwell-cli
+644 share/zsh/vendor-completions/_vaultwell-cli
 LIST
 
 # Each picture and the icon also twice the size, NAME@2x, for screens with two device pixels to a pixel.

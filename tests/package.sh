@@ -33,6 +33,9 @@ needs() {
 }
 
 dpkg-deb -x "$deb" "$work/root"
+for file in share/bash-completion/completions/vaultwell-cli share/zsh/vendor-completions/_vaultwell-cli; do
+  [ -f "$work/root/usr/$file" ] || fail "the package lacks /usr/$file"
+done
 for program in "$work"/root/usr/bin/*; do
   # The launcher is a shell script and links nothing.
   [ "$(head -c 4 "$program")" = $'\x7fELF' ] || continue

@@ -3,13 +3,16 @@
 #include "storage/database.h"
 #include "storage/maintenance.h"
 #include "storage/vault.h"
+#include "tests/support/alphabets.h"
 #include "tests/support/database.h"
 #include "tests/support/driver.h"
 #include "tests/support/work_folder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
@@ -214,6 +217,49 @@ private:
     bool finished_ = false;
     QByteArray shown_;
 };
+
+// Password slots by number, each with the password it holds.
+using Slot_Passwords = QList<QPair<int, QString>>;
+
+// SHA-1 of a password as the breached-password list writes it.
+QByteArray sha1(const QByteArray& password)
+{
+    return QCryptographicHash::hash(password, QCryptographicHash::Sha1).toHex().toUpper();
+}
+
+// A breached-password list: one HASH:COUNT line per entry, sorted, with the line end given.
+QByteArray breach_list(QList<QPair<QByteArray, int>> entries, const QByteArray& end = "\r\n")
+{
+    std::ranges::sort(entries);
+    QByteArray bytes;
+    for (const auto& [hash, count] : entries)
+        bytes += hash + ':' + QByteArray::number(count) + end;
+    return bytes;
+}
+
+// Two hundred hashes of no password the tests use.
+QList<QPair<QByteArray, int>> filler()
+{
+    QList<QPair<QByteArray, int>> out;
+    for (int i = 0; i < 200; ++i)
+        out.append({sha1("filler-" + QByteArray::number(i)), i + 1});
+    return out;
+}
+
+// What bash completes for the words typed so far; the last word is the one completed.
+QStringList completions(const QStringList& words)
+{
+    QString script = QString("source '%1' && COMP_WORDS=(").arg(VAULTWELL_COMPLETION);
+    for (const QString& w : words)
+        script += "'" + w + "' ";
+    script += QString(") && COMP_CWORD=%1 && _vaultwell_cli && printf '%s\\n' \"${COMPREPLY[@]}\"")
+                  .arg(words.size() - 1);
+    QProcess bash;
+    bash.start("bash", {"--norc", "--noprofile", "-c", script});
+    if (!bash.waitForFinished(10000))
+        return {"(bash did not finish)"};
+    return QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -793,6 +839,517 @@ private slots:
         program.resume();
         QCOMPARE(program.quit(), 0);
         QCOMPARE(vault("ada", Group::password)[0], (QStringList{"data_1", "Typed", "u", "p", "r1", "r2"}));
+    }
+
+    void generate_draws_from_the_generators_alphabets_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("length");
+        QTest::addRow("defaults") << QStringList{} << 5 << 20;
+        QTest::addRow("option 1, shortest") << QStringList{"--option", "1", "--length", "5"} << 1 << 5;
+        QTest::addRow("option 2, longest") << QStringList{"--option", "2", "--length", "500"} << 2 << 500;
+        QTest::addRow("option 3") << QStringList{"--option", "3", "--length", "300"} << 3 << 300;
+        QTest::addRow("option 4, length first")
+            << QStringList{"--length", "300", "--option", "4"} << 4 << 300;
+        QTest::addRow("option 5 given") << QStringList{"--option=5", "--length=499"} << 5 << 499;
+    }
+
+    void generate_draws_from_the_generators_alphabets()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, option);
+        QFETCH(int, length);
+        QVERIFY(QFile::remove("database.db"));
+        const Run run = cli(QStringList{"generate"} + arguments, "");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, "");
+        QVERIFY(run.out.endsWith('\n'));
+        const QString password = run.out.chopped(1);
+        QCOMPARE(password.size(), length);
+        const QString alphabet = test_support::expected_alphabet(option);
+        for (QChar c : password)
+            QVERIFY2(alphabet.contains(c), qPrintable(password));
+        QVERIFY(!QFile::exists("database.db"));
+    }
+
+    void generate_uses_the_whole_alphabet_data()
+    {
+        QTest::addColumn<int>("option");
+        for (int option = 1; option <= 5; ++option)
+            QTest::addRow("option %d", option) << option;
+    }
+
+    // 2000 characters miss one of 94 with a chance below 1 in 10^7: a smaller
+    // alphabet than the option's shows here.
+    void generate_uses_the_whole_alphabet()
+    {
+        QFETCH(int, option);
+        QString seen;
+        for (int i = 0; i < 4; ++i)
+            seen += cli({"generate", "--option", QString::number(option), "--length", "500"}).out.trimmed();
+        QCOMPARE(seen.size(), 2000);
+        QString distinct = test_support::sorted(seen);
+        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+        QCOMPARE(distinct, test_support::sorted(test_support::expected_alphabet(option)));
+    }
+
+    void generate_refuses_other_arguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QString length = "vaultwell-cli generate: --length takes a whole number from 5 to 500, not ";
+        const QString option = "vaultwell-cli generate: --option takes a whole number from 1 to 5, not ";
+        QTest::addRow("too short") << QStringList{"--length", "4"} << length + "4";
+        QTest::addRow("too long") << QStringList{"--length", "501"} << length + "501";
+        QTest::addRow("negative") << QStringList{"--length=-5"} << length + "-5";
+        QTest::addRow("not whole") << QStringList{"--length", "5.5"} << length + "5.5";
+        QTest::addRow("with a blank") << QStringList{"--length", " 20"} << length + " 20";
+        QTest::addRow("huge") << QStringList{"--length", "99999999999999999999"}
+                              << length + "99999999999999999999";
+        QTest::addRow("empty") << QStringList{"--length="} << length;
+        QTest::addRow("option 0") << QStringList{"--option", "0"} << option + "0";
+        QTest::addRow("option 6") << QStringList{"--option", "6"} << option + "6";
+        QTest::addRow("option by name") << QStringList{"--option", "strong"} << option + "strong";
+        QTest::addRow("no value") << QStringList{"--option"} << "vaultwell-cli generate: Missing value after";
+        QTest::addRow("an argument") << QStringList{"20"}
+                                     << "vaultwell-cli generate: generate takes no arguments";
+        QTest::addRow("no folder") << QStringList{"--folder", "."}
+                                   << "vaultwell-cli generate: Unknown option";
+    }
+
+    void generate_refuses_other_arguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const Run run = cli(QStringList{"generate"} + arguments);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, "");
+        QCOMPARE(lines(run.err).size(), 1);
+        QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
+    }
+
+    void list_shows_named_slots_in_slot_order_and_all_with_all()
+    {
+        save("ada", Group::password, 7, {"Mail", "ada@mail", "mail-secret-1", "r1", "r2"});
+        save("ada", Group::password, 2, {"Bank\ttab\x1b[31m", "u", "bank-secret-2", "", ""});
+        save("ada", Group::password, 3, {"empty box", "u", "hidden-secret-3", "", ""});
+        save("ada", Group::password, 4, {"", "u", "nameless-secret-4", "", ""});
+        save("ada", Group::payment, 5, {"Visa", "4111", "Ada", "12/30", "u", "card-secret-5"});
+        save("ada", Group::address, 1, {"Home", "1 Road", "", "Town", "", "", "007"});
+        save("bob", Group::password, 1, {"Bob's", "", "", "", ""});
+
+        const Run named = cli({"list", "ada"});
+        QCOMPARE(named.status, 0);
+        QCOMPARE(named.err, "");
+        QCOMPARE(lines(named.out),
+                 (QStringList{"data_2\tpassword\tBank\\x09tab\\x1b[31m", "data_4\tpassword\t",
+                              "data_7\tpassword\tMail", "payment_options_5\tpayment\tVisa",
+                              "address_box_1\taddress\tHome"}));
+
+        const Run all = cli({"list", "ada", "--all"});
+        QCOMPARE(all.status, 0);
+        const QStringList rows = lines(all.out);
+        QCOMPARE(rows.size(), 57);
+        QCOMPARE(rows[0], "data_1\tpassword\tempty");
+        QCOMPARE(rows[2], "data_3\tpassword\tempty box");
+        QCOMPARE(rows[47], "data_48\tpassword\tempty");
+        QCOMPARE(rows[52], "payment_options_5\tpayment\tVisa");
+        QCOMPARE(rows[56], "address_box_4\taddress\tempty");
+        for (const Run& run : {named, all})
+            QVERIFY2(!run.out.contains("secret") && !run.out.contains("ada@mail"), qPrintable(run.out));
+    }
+
+    void show_field_prints_each_field_alone_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        const QStringList password_fields{"fe_name", "username", "password", "ref_1", "ref_2"};
+        const QStringList password_values{"Mail", "ada@mail", "p\\w \"1\"", "https://mail.example", "note"};
+        const QStringList payment_fields{"fe_name",     "card_number", "name_on_card",
+                                         "expiry_date", "username",    "password"};
+        const QStringList payment_values{"Visa", "4111 1111", "Ada L", "12/30", "card-user", "card-pw"};
+        const QStringList address_fields{"fe_name",  "line_1", "line_2",  "city",
+                                         "district", "state",  "pin_code"};
+        const QStringList address_values{"Home", "1 Road", "", "Town", "Shire", "State", "7"};
+        for (int i = 0; i < password_fields.size(); ++i)
+            QTest::addRow("data_3 %s", qPrintable(password_fields[i]))
+                << "data_3" << password_fields[i] << password_values[i];
+        for (int i = 0; i < payment_fields.size(); ++i)
+            QTest::addRow("payment_options_2 %s", qPrintable(payment_fields[i]))
+                << "payment_options_2" << payment_fields[i] << payment_values[i];
+        for (int i = 0; i < address_fields.size(); ++i)
+            QTest::addRow("address_box_4 %s", qPrintable(address_fields[i]))
+                << "address_box_4" << address_fields[i] << address_values[i];
+        QTest::addRow("a control byte is escaped") << "data_5"
+                                                   << "ref_1"
+                                                   << "a\\x1b]0;x\\x07b";
+        QTest::addRow("an empty slot shows its fields blank") << "data_6"
+                                                              << "password"
+                                                              << "";
+        QTest::addRow("an empty slot keeps its name") << "data_6"
+                                                      << "fe_name"
+                                                      << "empty box";
+    }
+
+    void show_field_prints_each_field_alone()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        save("ada", Group::password, 3, {"Mail", "ada@mail", "p\\w \"1\"", "https://mail.example", "note"});
+        save("ada", Group::payment, 2, {"Visa", "4111 1111", "Ada L", "12/30", "card-user", "card-pw"});
+        save("ada", Group::address, 4, {"Home", "1 Road", "", "Town", "Shire", "State", "007"});
+        save("ada", Group::password, 5,
+             {"Odd", "", "",
+              "a\x1b]0;x\x07"
+              "b",
+              ""});
+        save("ada", Group::password, 6, {"empty box", "left", "left-over", "", ""});
+        const Run run = cli({"show", "ada", slot, "--field", field});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, "");
+        QCOMPARE(run.out, value + "\n");
+    }
+
+    void show_masks_password_fields_unless_asked_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addRow("password slot")
+            << QStringList{"show", "ada", "data_3"}
+            << QStringList{"fe_name: Mail", "username: ada@mail", "password: ********",
+                           "ref_1: https://mail.example", "ref_2: "};
+        QTest::addRow("password slot, --show-password")
+            << QStringList{"show", "ada", "data_3", "--show-password"}
+            << QStringList{"fe_name: Mail", "username: ada@mail", "password: mail-secret-1",
+                           "ref_1: https://mail.example", "ref_2: "};
+        QTest::addRow("payment slot")
+            << QStringList{"show", "ada", "payment_options_2"}
+            << QStringList{"fe_name: Visa",      "card_number: 4111 1111", "name_on_card: Ada L",
+                           "expiry_date: 12/30", "username: card-user",    "password: ********"};
+        QTest::addRow("address slot")
+            << QStringList{"show", "ada", "address_box_4"}
+            << QStringList{"fe_name: Home", "line_1: 1 Road", "line_2: ",   "city: Town",
+                           "district: ",    "state: ",        "pin_code: 7"};
+        QTest::addRow("an empty slot")
+            << QStringList{"show", "ada", "data_1", "--show-password"}
+            << QStringList{"fe_name: empty", "username: ", "password: ", "ref_1: ", "ref_2: "};
+    }
+
+    void show_masks_password_fields_unless_asked()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, shown);
+        save("ada", Group::password, 3, {"Mail", "ada@mail", "mail-secret-1", "https://mail.example", ""});
+        save("ada", Group::payment, 2, {"Visa", "4111 1111", "Ada L", "12/30", "card-user", "card-secret-2"});
+        save("ada", Group::address, 4, {"Home", "1 Road", "", "Town", "", "", "007"});
+        const Run run = cli(arguments);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, "");
+        QCOMPARE(run.out, shown.join('\n') + '\n');
+    }
+
+    void show_and_list_refuse_mistakes_and_wrong_passwords_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        // A mistake in the command line is told before the password is asked, so these give none.
+        QTest::addRow("unknown slot") << QStringList{"show", "ada", "data_49"} << QByteArray() << 2
+                                      << "vaultwell-cli show: unknown slot data_49; the slots are data_1 to "
+                                         "data_48, payment_options_1 to "
+                                         "payment_options_5, address_box_1 to address_box_4";
+        QTest::addRow("slot in another case") << QStringList{"show", "ada", "Data_1"} << QByteArray() << 2
+                                              << "vaultwell-cli show: unknown slot Data_1;";
+        QTest::addRow("unknown field")
+            << QStringList{"show", "ada", "data_1", "--field", "card_number"} << QByteArray() << 2
+            << "vaultwell-cli show: unknown field card_number of data_1; its fields are fe_name, username, "
+               "password, ref_1, ref_2";
+        QTest::addRow("unknown field of an address")
+            << QStringList{"show", "ada", "address_box_1", "--field", "password"} << QByteArray() << 2
+            << "vaultwell-cli show: unknown field password of address_box_1; its fields are fe_name, line_1, "
+               "line_2, city, district, state, pin_code";
+        QTest::addRow("show, wrong password")
+            << QStringList{"show", "ada", "data_1", "--show-password"} << QByteArray("pw2\n") << 1
+            << "vaultwell-cli show: wrong password for ada";
+        QTest::addRow("show --field, wrong password")
+            << QStringList{"show", "ada", "data_1", "--field", "password"} << QByteArray("Pw1\n") << 1
+            << "vaultwell-cli show: wrong password for ada";
+        QTest::addRow("list, wrong password") << QStringList{"list", "ada", "--all"} << QByteArray("\n") << 1
+                                              << "vaultwell-cli list: wrong password for ada";
+        QTest::addRow("list, no such account") << QStringList{"list", "cy"} << QByteArray("pw1\n") << 1
+                                               << "vaultwell-cli list: no account is named cy";
+        QTest::addRow("list, no password")
+            << QStringList{"list", "ada"} << QByteArray() << 1 << "vaultwell-cli list: no password was given";
+        QTest::addRow("report, wrong password") << QStringList{"report", "ada"} << QByteArray("pw2\n") << 1
+                                                << "vaultwell-cli report: wrong password for ada";
+    }
+
+    void show_and_list_refuse_mistakes_and_wrong_passwords()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, password);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        save("ada", Group::password, 1, {"Mail", "ada@mail", "mail-secret-1", "", ""});
+        const QByteArray before = read("database.db");
+        const Run run = cli(arguments, password);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.out, "");
+        QCOMPARE(lines(run.err).size(), 1);
+        QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
+        QCOMPARE(read("database.db"), before);
+    }
+
+    void report_lists_reused_weak_and_empty_passwords_data()
+    {
+        QTest::addColumn<Slot_Passwords>("passwords"); // password slot and its password
+        QTest::addColumn<QString>("payment");          // the password of a named payment slot
+        QTest::addColumn<QStringList>("findings");
+        QTest::addColumn<QString>("summary");
+        const QString strong_1 = "Vq8#mLp2!Rt6@wXz";
+        const QString strong_2 = "correct-Horse-battery-9-staple";
+        QTest::addRow("nothing to find")
+            << Slot_Passwords{{1, strong_1}, {2, strong_2}} << "" << QStringList{}
+            << "checked the passwords of 2 named slots: 0 reused, 0 weak, 0 empty";
+        QTest::addRow("reused, in slot order")
+            << Slot_Passwords{{4, strong_2}, {3, strong_1}, {9, strong_1}, {12, strong_2}, {20, strong_1}}
+            << "" << QStringList{"reused: data_3, data_9, data_20", "reused: data_4, data_12"}
+            << "checked the passwords of 5 named slots: 2 reused, 0 weak, 0 empty";
+        QTest::addRow("reused between a login and a card")
+            << Slot_Passwords{{2, strong_1}} << strong_1 << QStringList{"reused: data_2, payment_options_1"}
+            << "checked the passwords of 2 named slots: 1 reused, 0 weak, 0 empty";
+        QTest::addRow("weak, with the power of ten")
+            << Slot_Passwords{{1, "iloveyou"}, {2, strong_1}, {5, "qwerty123"}, {6, "Tr0ub4dor&3"}} << ""
+            << QStringList{"weak: data_1 (about 10^1 guesses)", "weak: data_5 (about 10^1 guesses)"}
+            << "checked the passwords of 4 named slots: 0 reused, 2 weak, 0 empty";
+        QTest::addRow("empty, never also reused or weak")
+            << Slot_Passwords{{1, ""}, {2, ""}, {3, strong_1}} << ""
+            << QStringList{"empty: data_1", "empty: data_2", "empty: payment_options_1"}
+            << "checked the passwords of 4 named slots: 0 reused, 0 weak, 3 empty";
+        QTest::addRow("all kinds, reused first")
+            << Slot_Passwords{{1, ""}, {2, "iloveyou"}, {3, "iloveyou"}, {4, strong_1}} << "qwerty123"
+            << QStringList{"reused: data_2, data_3", "weak: data_2 (about 10^1 guesses)",
+                           "weak: data_3 (about 10^1 guesses)",
+                           "weak: payment_options_1 (about 10^1 guesses)", "empty: data_1"}
+            << "checked the passwords of 5 named slots: 1 reused, 3 weak, 1 empty";
+    }
+
+    void report_lists_reused_weak_and_empty_passwords()
+    {
+        QFETCH(Slot_Passwords, passwords);
+        QFETCH(QString, payment);
+        QFETCH(QStringList, findings);
+        QFETCH(QString, summary);
+        for (const auto& [slot, password] : passwords)
+            save("ada", Group::password, slot,
+                 {"Site " + std::to_string(slot), "u", password.toStdString(), "", ""});
+        if (!payment.isEmpty() || QString(QTest::currentDataTag()).startsWith("empty"))
+            save("ada", Group::payment, 1, {"Card", "", "", "", "", payment.toStdString()});
+        // Slots that count as empty are not looked at, whatever they hold.
+        save("ada", Group::password, 40, {"empty", "u", "password", "", ""});
+        save("ada", Group::password, 41, {"empty again", "u", "", "", ""});
+        save("bob", Group::password, 1, {"Bob", "u", "password", "", ""});
+        const QByteArray before = read("database.db");
+
+        const Run run = cli({"report", "ada"});
+        QCOMPARE(run.status, findings.isEmpty() ? 0 : 1);
+        QCOMPARE(run.err, "");
+        QCOMPARE(lines(run.out),
+                 findings + QStringList{"summary: " + summary + ", breaches not checked (--breached FILE)"});
+        QCOMPARE(read("database.db"), before);
+        for (const auto& [slot, password] : passwords)
+            if (password.size() > 3)
+                QVERIFY2(!run.out.contains(password), qPrintable(password));
+    }
+
+    void report_finds_breached_passwords_in_a_sorted_list_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("out");
+        QTest::addColumn<QString>("error");
+
+        const QByteArray mail = sha1("mail-Secret-71x");
+        const QByteArray bank = sha1("bank-Secret-93y");
+        const auto fill = filler();
+        QList<QPair<QByteArray, int>> below;
+        QList<QPair<QByteArray, int>> above;
+        for (const auto& entry : fill)
+            (entry.first < std::min(mail, bank) ? below : above).append(entry);
+        QList<QPair<QByteArray, int>> beyond;
+        for (const auto& entry : fill)
+            if (entry.first > std::max(mail, bank))
+                beyond.append(entry);
+        QList<QPair<QByteArray, int>> short_of;
+        for (const auto& entry : fill)
+            if (entry.first < std::min(mail, bank))
+                short_of.append(entry);
+
+        const QString summary =
+            "summary: checked the passwords of 3 named slots: 0 reused, 0 weak, 0 empty, ";
+        const QString hit_mail = "breached: data_1 (seen 17043 times)";
+        const QString hit_bank = "breached: data_2 (seen 1 time)";
+        QTest::addRow("in the middle, CRLF")
+            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}) << 1
+            << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
+        QTest::addRow("in the middle, LF")
+            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}, "\n") << 1
+            << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
+        QTest::addRow("the first lines")
+            << breach_list(beyond + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}) << 1
+            << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
+        QTest::addRow("the last lines, no line end after them")
+            << breach_list(short_of + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}).chopped(2) << 1
+            << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
+        QTest::addRow("one line only")
+            << QByteArray(mail + ":17043\n") << 1 << QStringList{hit_mail, summary + "1 breached"} << "";
+        QTest::addRow("a miss") << breach_list(fill) << 0 << QStringList{summary + "0 breached"} << "";
+        QTest::addRow("a miss between two lines")
+            << breach_list(QList<QPair<QByteArray, int>>{{QByteArray(40, '0'), 3}, {QByteArray(40, 'F'), 4}})
+            << 0 << QStringList{summary + "0 breached"} << "";
+
+        const QString refused =
+            "vaultwell-cli report: list.txt is not a list of breached passwords ordered by hash: ";
+        QByteArray reversed;
+        for (const QByteArray& line : breach_list(fill, "\n").split('\n'))
+            if (!line.isEmpty())
+                reversed.prepend(line + '\n');
+        QTest::addRow("sorted the wrong way")
+            << reversed << 1 << QStringList{} << refused + "its lines are not sorted by hash";
+        // The middle line, the first that any search meets, above the last.
+        QByteArray middle = breach_list(fill, "\n");
+        const int at = middle.indexOf('\n', middle.size() / 2) + 1;
+        middle.replace(at, 40, QByteArray(40, 'F'));
+        QTest::addRow("a line out of order in the middle")
+            << middle << 1 << QStringList{} << refused + "its lines are not sorted by hash";
+        QByteArray low = breach_list(fill, "\n");
+        low.replace(at, 40, QByteArray(40, '0'));
+        QTest::addRow("a line below the first in the middle")
+            << low << 1 << QStringList{} << refused + "its lines are not sorted by hash";
+        QTest::addRow("lower-case hex") << breach_list(fill).toLower() << 1 << QStringList{}
+                                        << refused + "a line is not in the form SHA1HEX:COUNT";
+        QByteArray blank_line = breach_list(fill);
+        blank_line.insert(blank_line.indexOf('\n', blank_line.size() / 2) + 1, "\r\n");
+        QTest::addRow("a blank line in the middle")
+            << blank_line << 1 << QStringList{} << refused + "a line is not in the form SHA1HEX:COUNT";
+        QTest::addRow("a blank line at the end")
+            << breach_list(fill) + "\n"
+            << 1 << QStringList{} << refused + "a line is not in the form SHA1HEX:COUNT";
+        QTest::addRow("no count") << QByteArray(mail + ":\n") << 1 << QStringList{}
+                                  << refused + "a line is not in the form SHA1HEX:COUNT";
+        QTest::addRow("prose") << QByteArray("Dear diary,\nno hashes here.\n") << 1 << QStringList{}
+                               << refused + "a line is not in the form SHA1HEX:COUNT";
+        QTest::addRow("an empty file")
+            << QByteArray() << 1 << QStringList{} << "vaultwell-cli report: list.txt is empty";
+        QTest::addRow("no file")
+            << QByteArray("(none)") << 1 << QStringList{}
+            << "vaultwell-cli report: list.txt cannot be opened: No such file or directory";
+    }
+
+    void report_finds_breached_passwords_in_a_sorted_list()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(int, status);
+        QFETCH(QStringList, out);
+        QFETCH(QString, error);
+        const QStringList secrets{"mail-Secret-71x", "bank-Secret-93y", "card-Secret-55z"};
+        save("ada", Group::password, 1, {"Mail", "u", secrets[0].toStdString(), "", ""});
+        save("ada", Group::password, 2, {"Bank", "u", secrets[1].toStdString(), "", ""});
+        save("ada", Group::payment, 1, {"Card", "", "", "", "", secrets[2].toStdString()});
+        if (list != "(none)")
+            write("list.txt", list);
+
+        const Run run = cli({"report", "ada", "--breached", "list.txt"});
+        QCOMPARE(run.status, status);
+        QCOMPARE(lines(run.out), out);
+        if (error.isEmpty())
+            QCOMPARE(run.err, "");
+        else {
+            QCOMPARE(lines(run.err).size(), 1);
+            QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
+        }
+        // No password, and no run of hex digits that could be part of a digest.
+        for (const QString& secret : secrets)
+            QVERIFY(!run.out.contains(secret) && !run.err.contains(secret));
+        static const QRegularExpression hex("[0-9A-Fa-f]{6,}");
+        QVERIFY2(!hex.match(run.out + run.err).hasMatch(), qPrintable(run.out + run.err));
+    }
+
+    void a_list_that_cannot_be_used_is_told_before_the_password_is_asked_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("missing") << QByteArray("(none)") << "list.txt cannot be opened";
+        QTest::addRow("empty") << QByteArray() << "list.txt is empty";
+        QTest::addRow("sorted the wrong way")
+            << QByteArray(QByteArray(40, 'F') + ":1\n" + QByteArray(40, '0') + ":2\n")
+            << "its lines are not sorted by hash";
+        QTest::addRow("a folder") << QByteArray("(folder)") << "list.txt is not a regular file";
+    }
+
+    void a_list_that_cannot_be_used_is_told_before_the_password_is_asked()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, error);
+        if (list == "(folder)")
+            QVERIFY(QDir(".").mkdir("list.txt"));
+        else if (list != "(none)")
+            write("list.txt", list);
+        const Run run = cli({"report", "ada", "--breached", "list.txt"}, "");
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, "");
+        QCOMPARE(lines(run.err).size(), 1);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+    }
+
+    void completion_answers_commands_options_and_slots_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addRow("commands") << QStringList{"vaultwell-cli", ""}
+                                  << QStringList{"check", "backup", "export", "import", "generate",
+                                                 "list",  "show",   "report", "--help"};
+        QTest::addRow("a command begun") << QStringList{"vaultwell-cli", "re"} << QStringList{"report"};
+        QTest::addRow("options of generate") << QStringList{"vaultwell-cli", "generate", "--"}
+                                             << QStringList{"--option", "--length", "--help"};
+        QTest::addRow("options of show") << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--"}
+                                         << QStringList{"--folder", "--show-password", "--field", "--help"};
+        QTest::addRow("option of report")
+            << QStringList{"vaultwell-cli", "report", "--b"} << QStringList{"--breached"};
+        QTest::addRow("generator options") << QStringList{"vaultwell-cli", "generate", "--option", ""}
+                                           << QStringList{"1", "2", "3", "4", "5"};
+        QTest::addRow("formats") << QStringList{"vaultwell-cli", "export", "ada", "--format", ""}
+                                 << QStringList{"csv", "json"};
+        QTest::addRow("slot ids after the user")
+            << QStringList{"vaultwell-cli", "show", "--folder", "x", "ada", "payment"}
+            << QStringList{"payment_options_1", "payment_options_2", "payment_options_3", "payment_options_4",
+                           "payment_options_5"};
+        QTest::addRow("slot ids begun") << QStringList{"vaultwell-cli", "show", "ada", "data_4"}
+                                        << QStringList{"data_4",  "data_40", "data_41", "data_42", "data_43",
+                                                       "data_44", "data_45", "data_46", "data_47", "data_48"};
+        QTest::addRow("no slot for the user") << QStringList{"vaultwell-cli", "show", "d"} << QStringList{};
+        QTest::addRow("fields") << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--field", "pa"}
+                                << QStringList{"password"};
+    }
+
+    void completion_answers_commands_options_and_slots()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, replies);
+        QCOMPARE(completions(words), replies);
+    }
+
+    void completion_is_registered_for_the_command()
+    {
+        QProcess bash;
+        bash.start("bash", {"--norc", "--noprofile", "-c",
+                            QString("source '%1' && complete -p vaultwell-cli").arg(VAULTWELL_COMPLETION)});
+        QVERIFY(bash.waitForFinished(10000));
+        QCOMPARE(bash.readAllStandardOutput(), "complete -F _vaultwell_cli vaultwell-cli\n");
     }
 
     void usage_errors_are_one_line_data()

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <tuple>
 
 using namespace storage;
 using test_support::Work_Folder;
@@ -323,6 +324,56 @@ private slots:
         QVERIFY(!account_record(db, "zed "));
         QCOMPARE(security_questions(db, "zed")->question_2, std::string("q2"));
         QCOMPARE(stored_password(db, "zed"), std::optional<std::string>("d1"));
+    }
+
+    void login_check_takes_the_list_the_first_record_and_the_digest_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<bool>("matches");
+        QTest::addRow("right password") << "zed"
+                                        << "pw1" << true << true << true;
+        QTest::addRow("the second record's password") << "zed"
+                                                      << "pw2" << true << true << false;
+        QTest::addRow("password in another case") << "zed"
+                                                  << "PW1" << true << true << false;
+        QTest::addRow("user name in another case") << "ZED"
+                                                   << "pw1" << false << false << false;
+        QTest::addRow("user name with a blank") << "zed "
+                                                << "pw1" << false << false << false;
+        QTest::addRow("empty password stored, empty typed") << "amy"
+                                                            << "" << true << true << true;
+        QTest::addRow("empty password stored, one typed") << "amy"
+                                                          << "x" << true << true << false;
+        QTest::addRow("no user name") << ""
+                                      << "" << false << false << false;
+    }
+
+    void login_check_takes_the_list_the_first_record_and_the_digest()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, listed);
+        QFETCH(bool, account);
+        QFETCH(bool, matches);
+        Work_Folder folder;
+        {
+            Connection db;
+            for (const auto& [name, secret, last] :
+                 {std::tuple{"zed", "pw1", "One"}, {"amy", "", "Two"}, {"zed", "pw2", "Three"}})
+                db.exec("INSERT INTO users_data VALUES (?, ?, 'Z', ?, 'q1', 'x', 'q2', 'y')",
+                        {name, secret_digest(secret), last});
+        }
+        Connection db;
+        const Login_Check check = storage::check_login(db, user.toStdString(), password.toStdString());
+        QCOMPARE(check.listed, listed);
+        QCOMPARE(check.account.has_value(), account);
+        QCOMPARE(check.password_matches, matches);
+        QCOMPARE(check.granted(), account && matches);
+        if (account)
+            QCOMPARE(check.account->last_name, std::string(user == "zed" ? "One" : "Two"));
     }
 
     void answers_and_password_reset()
