@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QProxyStyle>
-#include <QRadioButton>
 #include <QStyleOption>
 #include <cmath>
 
@@ -126,10 +125,11 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
-        if (element == CE_RadioButton && !keyboard_focus(option, widget)) {
+        const auto* radio = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element == CE_RadioButton && radio && !keyboard_focus(option, widget)) {
             // Fusion outlines an option's circle while it has the focus; only
             // the keyboard's focus is shown.
-            QStyleOptionButton unmarked = *qstyleoption_cast<const QStyleOptionButton*>(option);
+            QStyleOptionButton unmarked = *radio;
             unmarked.state &= ~State_HasFocus;
             QProxyStyle::drawControl(element, &unmarked, painter, widget);
             return;
