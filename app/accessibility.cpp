@@ -1,14 +1,20 @@
 #include "app/accessibility.h"
 
+#include "app/characters.h"
+
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVariant>
+#include <algorithm>
 
 namespace accessibility {
 
 namespace {
 
 constexpr const char* decorative_property = "vaultwell_decorative";
+constexpr const char* masked_property = "vaultwell_masked";
 
 // Shown on the screen but not to a screen reader: no name, and the invisible
 // state, which screen readers skip.
@@ -28,6 +34,135 @@ public:
     }
 };
 
+// A masked field as a screen reader sees it: password text that shows one '*'
+// for every character a user counts, as the field draws it. Every offset is
+// a character's, not a 16-bit unit's, so a text read, a length or a cursor
+// reported agrees with the stars on the screen; the text itself is never told.
+class Masked_Field : public QAccessibleWidget,
+                     public QAccessibleTextInterface,
+                     public QAccessibleEditableTextInterface
+{
+public:
+    explicit Masked_Field(QWidget* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return stars(characterCount());
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            field()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.passwordEdit = true;
+        s.editable = !field()->isReadOnly();
+        s.readOnly = field()->isReadOnly();
+        s.selectableText = true;
+        return s;
+    }
+
+    // The text interface.
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index != 0 || !field()->hasSelectedText())
+            return;
+        const QList<qsizetype> at = starts();
+        *start = int(look::character_of(at, field()->selectionStart()));
+        *end = int(look::character_of(at, field()->selectionEnd()));
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            field()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index != 0)
+            return;
+        const qsizetype from = unit(start);
+        field()->setSelection(int(from), int(unit(end) - from));
+    }
+    int cursorPosition() const override
+    {
+        return int(look::character_of(starts(), field()->cursorPosition()));
+    }
+    void setCursorPosition(int position) override { field()->setCursorPosition(int(unit(position))); }
+    QString text(int start, int end) const override
+    {
+        start = std::clamp(start, 0, characterCount());
+        end = std::clamp(end, start, characterCount());
+        return stars(end - start);
+    }
+    int characterCount() const override { return int(starts().size() - 1); }
+    QRect characterRect(int offset) const override
+    {
+        const QRect r = field()->contentsRect();
+        const int w = star_width();
+        return QRect(field()->mapToGlobal(QPoint(r.x() + offset * w, r.y())), QSize(w, r.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const QPoint local = field()->mapFromGlobal(point);
+        if (!field()->rect().contains(local))
+            return -1;
+        return std::clamp((local.x() - field()->contentsRect().x()) / star_width(), 0, characterCount());
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+    // The editable-text interface: what a screen reader types replaces the
+    // characters between two offsets.
+    void deleteText(int start, int end) override { replaceText(start, end, {}); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        if (field()->isReadOnly())
+            return;
+        const qsizetype from = unit(start);
+        const qsizetype to = std::max(unit(end), from);
+        const QString now = field()->text();
+        field()->setText(now.left(from) + text + now.mid(to));
+        field()->setCursorPosition(int(from + text.size()));
+    }
+
+private:
+    QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
+    QList<qsizetype> starts() const { return look::character_starts(field()->text()); }
+    // Where character `offset` begins in the text.
+    qsizetype unit(int offset) const
+    {
+        const QList<qsizetype> at = starts();
+        return at[std::clamp<qsizetype>(offset, 0, at.size() - 1)];
+    }
+    static QString stars(int count) { return QString(std::max(count, 0), u'*'); }
+    int star_width() const { return std::max(QFontMetrics(field()->font()).horizontalAdvance(u'*'), 1); }
+};
+
 QAccessibleInterface* factory(const QString& class_name, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -35,6 +170,8 @@ QAccessibleInterface* factory(const QString& class_name, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (widget->property(decorative_property).toBool())
         return new Decorative_Picture(widget);
+    if (widget->property(masked_property).toBool() && qobject_cast<QLineEdit*>(widget))
+        return new Masked_Field(widget);
     // The program's windows are plain widgets, which the toolkit reports as a
     // client area; a screen reader announces a window by its title.
     if (class_name == QLatin1String("QWidget") && widget->isWindow())
@@ -61,6 +198,11 @@ void label_for(QLabel* label, QWidget* field)
 void decorative(QWidget* picture)
 {
     picture->setProperty(decorative_property, true);
+}
+
+void masked(QWidget* field)
+{
+    field->setProperty(masked_property, true);
 }
 
 } // namespace accessibility

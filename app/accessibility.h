@@ -17,4 +17,8 @@ void label_for(QLabel* label, QWidget* field);
 // A picture that only decorates: the screen reader passes over it.
 void decorative(QWidget* picture);
 
+// A masked field: announced as password text, its characters counted as it
+// shows them, one '*' each.
+void masked(QWidget* field);
+
 } // namespace accessibility

@@ -333,9 +333,31 @@ QPlainTextEdit* text_box(QWidget* window, const QString& text, QPoint at, QSize 
     return box;
 }
 
+namespace {
+
+// An option of the options of its window, of which one at most is chosen. As
+// it takes the focus, the toolkit leaves only it as a Tab stop among them, to
+// be left with the arrow keys; every option stays one, so Tab reaches each and
+// Space chooses it, whatever was chosen before.
+class Option : public QRadioButton
+{
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QRadioButton::focusInEvent(event);
+        for (QRadioButton* other : parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            other->setFocusPolicy(Qt::TabFocus);
+    }
+};
+
+} // namespace
+
 QRadioButton* option(QWidget* window, const QString& text, QPoint at, QColor text_colour)
 {
-    auto* button = new QRadioButton(text, window);
+    QRadioButton* button = new Option(text, window);
     // Tab reaches it, a click leaves the keyboard focus where it was.
     button->setFocusPolicy(Qt::TabFocus);
     button->setFont(font({QStringLiteral("Gabriola"), 17, bold}));

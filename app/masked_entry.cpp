@@ -1,29 +1,18 @@
 #include "app/masked_entry.h"
 
+#include "app/accessibility.h"
+#include "app/characters.h"
 #include "app/style.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace look {
 
 namespace {
-
-// Where the characters of a text begin, as a user counts them: an accented
-// letter typed as two code points, an emoji, a flag are one character each.
-// The last entry is the text's length.
-QList<qsizetype> character_starts(const QString& text)
-{
-    QList<qsizetype> starts{0};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    while (finder.toNextBoundary() > 0)
-        starts << finder.position();
-    return starts;
-}
 
 // A masked field: the text stays the field's own, but it shows one '*' for
 // every character, and the cursor and the deleting keys step over a whole
@@ -149,12 +138,6 @@ private:
     // The toolkit keeps two pixels between the frame and the text.
     static constexpr int text_margin = 2;
 
-    // The character a position in the text falls in or before.
-    static qsizetype character_of(const QList<qsizetype>& starts, qsizetype position)
-    {
-        return std::upper_bound(starts.begin(), starts.end(), position) - starts.begin() - 1;
-    }
-
     // A click or a drag puts the cursor between the '*' nearest to the pointer.
     void place(QMouseEvent* event, bool extend)
     {
@@ -189,7 +172,9 @@ private:
 
 Entry* new_masked_entry(QWidget* parent)
 {
-    return new Masked_Entry(parent);
+    auto* entry = new Masked_Entry(parent);
+    accessibility::masked(entry);
+    return entry;
 }
 
 } // namespace look

@@ -1,9 +1,12 @@
 #include "app/style.h"
 
+#include <QAbstractButton>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPen>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <cmath>
 
 namespace look {
 
@@ -42,16 +45,108 @@ void shade(QPainter* p, QRect r, int width, QColor top_left, QColor bottom_right
     }
 }
 
+// Set on a button while it holds a focus that Tab or Shift+Tab gave it.
+constexpr const char* keyboard_focus_property = "vaultwell_keyboard_focus";
+// The focus mark: a solid ring this wide just inside the button's relief.
+constexpr int focus_mark_width = 2;
+
+bool keyboard_focus(const QStyleOption* option, const QWidget* widget)
+{
+    return widget && (option->state & QStyle::State_HasFocus) &&
+           widget->property(keyboard_focus_property).toBool();
+}
+
+// Black or white, whichever stands out more against the colour behind the mark.
+QColor contrasting(QColor behind)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(behind.redF()) + 0.7152 * linear(behind.greenF()) + 0.0722 * linear(behind.blueF());
+    return (luminance + 0.05) / 0.05 >= 1.05 / (luminance + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void draw_focus_mark(QPainter* p, QRect r, QColor colour)
+{
+    for (int i = 0; i < focus_mark_width; ++i) {
+        const QRect band = r.adjusted(i, i, -i, -i);
+        if (band.width() <= 0 || band.height() <= 0)
+            return;
+        p->fillRect(band.left(), band.top(), band.width(), 1, colour);
+        p->fillRect(band.left(), band.bottom(), band.width(), 1, colour);
+        p->fillRect(band.left(), band.top(), 1, band.height(), colour);
+        p->fillRect(band.right(), band.top(), 1, band.height(), colour);
+    }
+}
+
 // Draws the buttons and entry fields of the windows in their own look; every
 // other widget (message boxes, the length selector, the options) keeps Fusion.
+// A button or option that the keyboard moved the focus to carries a focus
+// mark; one that holds the focus for any other reason, and every other widget,
+// looks exactly as without it.
 class Look_Style : public QProxyStyle
 {
 public:
     Look_Style() : QProxyStyle(QStringLiteral("Fusion")) {}
 
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (qobject_cast<QAbstractButton*>(widget))
+            widget->installEventFilter(this);
+    }
+
+    void unpolish(QWidget* widget) override
+    {
+        if (qobject_cast<QAbstractButton*>(widget))
+            widget->removeEventFilter(this);
+        QProxyStyle::unpolish(widget);
+    }
+
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+    // Remembers why a button took the focus. The focus that leaves with its
+    // window (a message box above it, another window activated) comes back
+    // the same way, so it keeps its mark.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                object->setProperty(keyboard_focus_property,
+                                    event->type() == QEvent::FocusIn &&
+                                        (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason));
+        }
+        return QProxyStyle::eventFilter(object, event);
+    }
+
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
+        const auto* radio = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element == CE_RadioButton && radio && !keyboard_focus(option, widget)) {
+            // Fusion outlines an option's circle while it has the focus; only
+            // the keyboard's focus is shown.
+            QStyleOptionButton unmarked = *radio;
+            unmarked.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &unmarked, painter, widget);
+            return;
+        }
+        if (element == CE_PushButton || element == CE_RadioButton) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            if (keyboard_focus(option, widget)) {
+                const Button* button = look_button(widget);
+                const QColor behind = button                     ? button->colours().background
+                                      : element == CE_PushButton ? option->palette.color(QPalette::Button)
+                                                                 : option->palette.color(QPalette::Window);
+                const int inset = button ? border_width(button->relief()) : 0;
+                draw_focus_mark(painter, option->rect.adjusted(inset, inset, -inset, -inset),
+                                contrasting(behind));
+            }
+            return;
+        }
         const Button* button = look_button(widget);
         const auto* options = qstyleoption_cast<const QStyleOptionButton*>(option);
         if (button && options && element == CE_PushButtonLabel && options->icon.isNull() &&
@@ -102,6 +197,9 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
+        // The buttons' and options' own focus mark stands in for the toolkit's.
+        if (element == PE_FrameFocusRect && qobject_cast<const QAbstractButton*>(widget))
+            return;
         if ((element == PE_PanelLineEdit || element == PE_FrameLineEdit) && is_entry(widget)) {
             if (element == PE_PanelLineEdit)
                 painter->fillRect(option->rect, option->palette.color(QPalette::Base));

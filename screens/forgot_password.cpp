@@ -218,10 +218,10 @@ void Forgot_Password::change_the_password(const QString& user_name)
         message_box::error("Error in Authentication", "Your Passwords do not match please check again");
         return;
     }
-    // A failed store leaves the stage as typed, to try again or leave by the back icon.
-    if (!update_password(user_name, new_password))
-        return;
-    message_box::information("Success", "You have successfully changed your password please login");
+    // A store that fails has written its line and changed nothing: there is no
+    // "Success", but the screen is left for the login screen all the same.
+    if (update_password(user_name, new_password))
+        message_box::information("Success", "You have successfully changed your password please login");
     windows::close(window_forgot);
     windows::open<Login_Window>();
 }

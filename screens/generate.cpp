@@ -49,14 +49,6 @@ void Generate_Window::init_ui()
     int k = 0;
     for (QRadioButton* r : {radio_1, radio_2, radio_3, radio_4, radio_5})
         options_->addButton(r, ++k);
-    // The toolkit leaves only the checked option of a group as a Tab stop, to be
-    // left with the arrow keys; every option stays one, so Tab and Space choose any.
-    const auto every_option_a_tab_stop = [this] {
-        for (QAbstractButton* r : options_->buttons())
-            r->setFocusPolicy(Qt::TabFocus);
-    };
-    QObject::connect(options_, &QButtonGroup::buttonToggled, window_generate, every_option_a_tab_stop);
-    QObject::connect(options_, &QButtonGroup::buttonClicked, window_generate, every_option_a_tab_stop);
     generate_button = action_button(window_generate, "Generate", {30, 460}, 10, "generate",
                                     [this] { generate_the_password(); });
     clear_button = action_button(window_generate, "Clear", {190, 460}, 10, "clear", [this] { clear_data(); });

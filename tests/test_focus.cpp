@@ -14,6 +14,7 @@
 #include "tests/support/work_folder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QWindow>
+#include <cstdlib>
 #include <memory>
 
 using namespace test_support;
@@ -131,6 +133,61 @@ QList<QWidget*> tab_walk(QWidget* window)
     return reached;
 }
 
+// The control of a window that a row of the focus-mark table names.
+QWidget* control_named(QWidget* window, const QString& name)
+{
+    if (name == "slot button")
+        return main().password_buttons.at(0);
+    if (name == "back icon")
+        return main().back_icon;
+    if (name == "deletion button")
+        return main().delete_account;
+    if (auto* login = windows::screen<Login_Window>(window)) {
+        if (name == "Login")
+            return login->login_button;
+        if (name == "link")
+            return login->sign_up_button;
+        if (name == "about icon")
+            return login->about_icon;
+    }
+    if (auto* g = windows::screen<Generate_Window>(window)) {
+        if (name == "option 3")
+            return g->radio_3;
+        if (name == "Exit")
+            return g->exit_button;
+    }
+    if (name == "copy button")
+        return open_editors(Group::password).back()->copy_buttons[1];
+    return nullptr;
+}
+
+// How many points of two pictures of one size differ, and how many of them lie
+// outside a rectangle.
+struct Difference
+{
+    int all = 0;
+    int outside = 0;
+    int strong = 0; // differing in brightness by a third of the scale or more
+};
+
+Difference difference(const QImage& a, const QImage& b, QRect inside)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor ca = a.pixelColor(x, y);
+            const QColor cb = b.pixelColor(x, y);
+            if (ca == cb)
+                continue;
+            ++d.all;
+            if (!inside.contains(x, y))
+                ++d.outside;
+            if (std::abs(qGray(ca.rgb()) - qGray(cb.rgb())) >= 85)
+                ++d.strong;
+        }
+    return d;
+}
+
 } // namespace
 
 class Test_Focus : public QObject
@@ -216,6 +273,82 @@ private slots:
                                   e->entries[2], e->copy_buttons[2], e->entries[3], e->copy_buttons[3],
                                   e->entries[4], e->copy_buttons[4], e->storage_save_button,
                                   e->storage_clear_button, e->storage_exit_button}));
+    }
+
+    void the_keyboard_focus_is_marked_on_the_control_alone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("control");
+        QTest::addRow("action button") << "login"
+                                       << "Login";
+        QTest::addRow("link") << "login"
+                              << "link";
+        QTest::addRow("about icon") << "login"
+                                    << "about icon";
+        QTest::addRow("option") << "generator"
+                                << "option 3";
+        QTest::addRow("generator's Exit") << "generator"
+                                          << "Exit";
+        QTest::addRow("slot button") << "main window"
+                                     << "slot button";
+        QTest::addRow("back icon") << "main window"
+                                   << "back icon";
+        QTest::addRow("red deletion button") << "main window"
+                                             << "deletion button";
+        QTest::addRow("copy button") << "password editor"
+                                     << "copy button";
+    }
+    void the_keyboard_focus_is_marked_on_the_control_alone()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, control);
+        Effects effects;
+        Boxes boxes;
+        QWidget* window = kind == "login" ? windows::open<Login_Window>()->window_login : open_window(kind);
+        settle();
+        activate(window);
+        QWidget* target = control_named(window, control);
+        QVERIFY(target);
+        // The window holding the focus itself shows no mark anywhere.
+        window->setFocus(Qt::OtherFocusReason);
+        const QImage unfocused = window->grab().toImage();
+
+        for (int i = 0; i < 80 && window->focusWidget() != target; ++i)
+            press(window, Qt::Key_Tab);
+        QCOMPARE(window->focusWidget(), target);
+        const QImage by_tab = window->grab().toImage();
+        const QRect inside(target->mapTo(window, QPoint(0, 0)), target->size());
+        const Difference tab = difference(unfocused, by_tab, inside);
+        QCOMPARE(tab.outside, 0);
+        // A ring two points wide, in a colour that stands out from the control.
+        QVERIFY2(tab.strong >= 2 * (inside.width() + inside.height()),
+                 qPrintable(QString::number(tab.strong)));
+
+        // Shift+Tab back onto it marks it as well.
+        press(window, Qt::Key_Tab);
+        press(window, Qt::Key_Backtab);
+        QCOMPARE(window->focusWidget(), target);
+        QCOMPARE(window->grab().toImage(), by_tab);
+
+        // Another window activated over it takes the focus away, and the window
+        // system gives it back; the mark stays.
+        QWidget* about = windows::open<About_Window>()->window_about;
+        settle();
+        activate(about);
+        activate(window);
+        settle();
+        QCOMPARE(window->focusWidget(), target);
+        QCOMPARE(window->grab().toImage(), by_tab);
+        windows::close(about);
+        settle();
+
+        // The same focus given by a click, or by the program, shows no mark.
+        for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::OtherFocusReason}) {
+            window->setFocus(Qt::OtherFocusReason);
+            target->setFocus(reason);
+            QCOMPARE(window->focusWidget(), target);
+            QCOMPARE(window->grab().toImage(), unfocused);
+        }
     }
 
     void the_recovery_questions_are_no_tab_stops()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <iostream>
@@ -395,7 +396,7 @@ private slots:
         QCOMPARE(stored("password", "ada"), digest("pw"));
     }
 
-    void a_failed_reset_keeps_the_stage_data()
+    void a_failed_reset_still_leads_to_the_login_screen_data()
     {
         QTest::addColumn<QString>("blocker"); // what another connection does before the press
         QTest::addColumn<QString>("printed");
@@ -404,7 +405,7 @@ private slots:
         QTest::addRow("another connection is reading") << "BEGIN; SELECT * FROM users_data"
                                                        << "database is locked\n";
     }
-    void a_failed_reset_keeps_the_stage()
+    void a_failed_reset_still_leads_to_the_login_screen()
     {
         QFETCH(QString, blocker);
         QFETCH(QString, printed);
@@ -414,6 +415,7 @@ private slots:
         Forgot_Password* f = at_new_password("ada", "blue", "tea");
         f->enter_new_password_entry->setText("n3w");
         f->retype_password_entry->setText("n3w");
+        const QPointer<QWidget> recovery = f->window_forgot;
         {
             auto other = std::make_unique<storage::Connection>();
             for (const QString& statement : blocker.split("; "))
@@ -422,20 +424,14 @@ private slots:
             QTest::mouseClick(f->change_password, Qt::LeftButton);
             settle();
             QCOMPARE(QString::fromStdString(out.text()), printed);
+            // Still while the other connection holds the file: no "Success", and
+            // the recovery screen has made way for the login screen.
+            QCOMPARE(shown.shown(), QStringList{granted});
+            QVERIFY(recovery.isNull());
+            QCOMPARE(visible_windows(), QStringList{"Login Page"});
         }
-        QCOMPARE(shown.shown(), QStringList{granted});
         QCOMPARE(stored("password", "ada"), digest("pw"));
-        QCOMPARE(windows::current_primary(), f->window_forgot);
-        QCOMPARE(buttons_shown(f), new_password_stage);
-        QCOMPARE(f->enter_new_password_entry->text(), QString("n3w"));
-        QCOMPARE(f->retype_password_entry->text(), QString("n3w"));
-
-        // Once the other connection is gone, the same press goes through.
-        QTest::mouseClick(f->change_password, Qt::LeftButton);
-        settle();
-        QCOMPARE(shown.shown(), (QStringList{granted, changed}));
-        QCOMPARE(stored("password", "ada"), digest("n3w"));
-        QCOMPARE(visible_windows(), QStringList{"Login Page"});
+        QCOMPARE(shown.shown(), QStringList{granted});
     }
 
     void the_back_icon_stores_nothing_data()

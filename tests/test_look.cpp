@@ -5,6 +5,7 @@
 #include "tests/support/widgets.h"
 #include "tests/support/work_folder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
@@ -230,6 +231,16 @@ private slots:
         QTest::addRow("a flag") << QString::fromUtf8("🇳🇴") << 1;
         QTest::addRow("a family joined into one") << QString::fromUtf8("👨‍👩‍👧!") << 2;
         QTest::addRow("emoji between letters") << QString::fromUtf8("a😀b😀c") << 5;
+        QTest::addRow("a smiley then a flag") << QString::fromUtf8("😀🇫🇷") << 2;
+        QTest::addRow("a flag after an emoji and a letter") << QString::fromUtf8("a😀🇳🇴b") << 4;
+        QTest::addRow("two flags") << QString::fromUtf8("🇫🇷🇳🇴") << 2;
+        QTest::addRow("a skin-toned thumb") << QString::fromUtf8("👍🏽") << 1;
+        QTest::addRow("skin-toned emoji joined") << QString::fromUtf8("👩🏽\u200d💻👍🏿") << 2;
+        QTest::addRow("a rainbow flag joined") << QString::fromUtf8("🏳\ufe0f\u200d🌈x") << 2;
+        QTest::addRow("keycaps") << QString::fromUtf8("1\ufe0f\u20e3#\ufe0f\u20e3") << 2;
+        QTest::addRow("two combining marks") << QString::fromUtf8("e\u0323\u0302o") << 2;
+        QTest::addRow("Hangul syllables from jamo")
+            << QString::fromUtf8("\u1112\u1161\u11ab\u1100\u1173\u11af") << 2;
     }
     void a_masked_field_shows_one_star_per_character()
     {
@@ -248,6 +259,39 @@ private slots:
         one_more->setText(QString(stars + 1, 'x'));
         QCOMPARE(field->grab().toImage(), same->grab().toImage());
         QVERIFY(field->grab().toImage() != one_more->grab().toImage());
+
+        // The cursor steps over one character a key.
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Home);
+        int last_start = 0;
+        for (int i = 0; i < stars; ++i) {
+            QVERIFY(field->cursorPosition() < text.size());
+            last_start = field->cursorPosition();
+            QTest::keyClick(field, Qt::Key_Right);
+        }
+        QCOMPARE(field->cursorPosition(), text.size());
+        for (int i = 0; i < stars; ++i) {
+            QVERIFY(field->cursorPosition() > 0);
+            QTest::keyClick(field, Qt::Key_Left);
+        }
+        QCOMPARE(field->cursorPosition(), 0);
+        // Backspace takes the last character whole.
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), text.left(last_start));
+
+        // A screen reader is told as many stars, and counts as many characters.
+        field->setText(text);
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(told);
+        QVERIFY(told->state().passwordEdit);
+        QCOMPARE(told->text(QAccessible::Value), QString(stars, '*'));
+        QAccessibleTextInterface* characters = told->textInterface();
+        QVERIFY(characters);
+        QCOMPARE(characters->characterCount(), stars);
+        QCOMPARE(characters->text(0, stars), QString(stars, '*'));
+        field->setCursorPosition(int(text.size()));
+        QCOMPARE(characters->cursorPosition(), stars);
     }
 
     void keys_in_a_masked_field_step_over_whole_characters()
