@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +108,25 @@ std::string random_suffix()
     return suffix;
 }
 
+class Blocked_Signals
+{
+public:
+    Blocked_Signals()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : cleanup_signals)
+            sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~Blocked_Signals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    Blocked_Signals(const Blocked_Signals&) = delete;
+    Blocked_Signals& operator=(const Blocked_Signals&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 bool same_file(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -124,6 +144,9 @@ Private_File::Private_File(const std::string& destination) : destination_(destin
     const std::string name = name_of(destination);
     if (name.empty() || name == "." || name == "..")
         fail(EISDIR);
+    // The signals wait until the handlers that remove the folder are in
+    // place, so that none comes between its making and them.
+    Blocked_Signals blocked;
     parent_ = ::open(folder_of(destination).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (parent_ < 0)
         fail(errno);
