@@ -164,12 +164,19 @@ Private_File::Private_File(const std::string& destination) : destination_(destin
     if (folder_ < 0)
         fail(errno);
     // Nobody else can make a folder that this user owns, so one that is ours
-    // and owner-only is the folder just made, whatever was renamed meanwhile.
+    // is the folder just made, whatever was renamed meanwhile.
     struct stat st = {};
-    if (::fchmod(folder_, 0700) != 0 || ::fstat(folder_, &st) != 0)
+    if (::fstat(folder_, &st) != 0)
         fail(errno);
-    if (st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
+    if (st.st_uid != ::geteuid()) {
+        // Someone else's folder under that name: nothing in it is touched.
+        ::close(folder_);
+        folder_ = -1;
         fail(EPERM);
+    }
+    // The mode asked for, whatever the umask took away.
+    if (::fchmod(folder_, 0700) != 0)
+        fail(errno);
     file_ = ::openat(folder_, file_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file_ < 0 || ::fchmod(file_, 0600) != 0)
         fail(errno);
