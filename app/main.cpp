@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <exception>
 #include <iostream>
+#include <sys/prctl.h>
 
 int main(int argc, char** argv)
 {
+    // No core dump, nor another process of the same user reading this one's
+    // memory, while it holds passwords.
+    prctl(PR_SET_DUMPABLE, 0);
     QApplication app(argc, argv);
     // Lets a Wayland desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vaultwell.Vaultwell"));

@@ -5,6 +5,7 @@
 #include "storage/accounts.h"
 #include "storage/database.h"
 #include "storage/maintenance.h"
+#include "storage/private_file.h"
 #include "storage/provision.h"
 #include "storage/vault.h"
 
@@ -190,20 +191,21 @@ int backup(const std::string& folder, const std::string& destination, bool force
         // program that stopped is rolled back first and the copy is the last
         // committed state; the copy itself only reads.
         storage::Connection source(path);
-        write_private_file(destination, force, [&](const std::string& temporary) {
-            try {
-                storage::copy_database(source, temporary);
-            } catch (const storage::Error& e) {
-                throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
-                              destination);
-            }
-            storage::Connection copy(temporary, storage::Access::read_only);
-            if (!storage::integrity_problems(copy).empty())
-                throw Failure("the copy of " + path +
-                              " fails the integrity check (vaultwell-cli check says why); "
-                              "nothing was written to " +
-                              destination);
-        });
+        // Copied in memory and written through the new file's descriptor, so
+        // nothing is ever written to a file by a name others could swap.
+        storage::Connection copy = storage::Connection::in_memory();
+        try {
+            storage::copy_database(source, copy);
+        } catch (const storage::Error& e) {
+            throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
+                          destination);
+        }
+        if (!storage::integrity_problems(copy).empty())
+            throw Failure("the copy of " + path +
+                          " fails the integrity check (vaultwell-cli check says why); "
+                          "nothing was written to " +
+                          destination);
+        write_private_file(destination, force, [&](storage::Private_File& file) { file.write(copy); });
     } catch (const storage::Error& e) {
         throw Failure(path + ": " + e.what());
     }
@@ -242,7 +244,7 @@ int export_vault(const std::string& folder, const std::string& user_name, Format
                   << std::endl;
         return 0;
     }
-    write_private_file(output, force, [&](const std::string& temporary) { write_bytes(temporary, text); });
+    write_private_file(output, force, [&](storage::Private_File& file) { file.write(text); });
     std::cout << "exported " << count << (count == 1 ? " slot" : " slots") << " of " << user_name << " to "
               << output << std::endl;
     return 0;

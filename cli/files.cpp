@@ -1,33 +1,18 @@
 #include "cli/files.h"
 
 #include "cli/entries.h"
+#include "storage/database.h"
+#include "storage/private_file.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 
 namespace {
-
-std::string folder_of(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 Failure system_failure(const std::string& path)
 {
@@ -44,39 +29,17 @@ void refuse_existing(const std::string& destination, bool force)
 }
 
 void write_private_file(const std::string& destination, bool force,
-                        const std::function<void(const std::string& temporary)>& fill)
+                        const std::function<void(storage::Private_File& file)>& fill)
 {
-    refuse_existing(destination, force);
-    std::string temporary = folder_of(destination) + "/." + name_of(destination) + ".vaultwell-XXXXXX";
-    // mkstemp makes the file owner-only.
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw system_failure(destination);
-    ::close(fd);
     try {
-        fill(temporary);
-        if (force) {
-            if (::rename(temporary.c_str(), destination.c_str()) != 0)
-                throw system_failure(destination);
+        storage::Private_File file(destination);
+        fill(file);
+        if (file.place(force))
             return;
-        }
-        // A hard link puts the file in place only where nothing is yet, so a
-        // file made meanwhile by someone else is not overwritten either.
-        if (::link(temporary.c_str(), destination.c_str()) != 0) {
-            if (errno == EEXIST)
-                throw Failure(destination + " exists; it was left unchanged (--force replaces it)");
-            if (errno != EPERM && errno != ENOTSUP)
-                throw system_failure(destination);
-            refuse_existing(destination, force);
-            if (::rename(temporary.c_str(), destination.c_str()) != 0)
-                throw system_failure(destination);
-            return;
-        }
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
+    } catch (const storage::Error& e) {
+        throw Failure(e.what());
     }
-    ::unlink(temporary.c_str());
+    throw Failure(destination + " exists; it was left unchanged (--force replaces it)");
 }
 
 std::string read_file(const std::string& path)
@@ -88,28 +51,6 @@ std::string read_file(const std::string& path)
     if (in.bad())
         throw system_failure(path);
     return bytes;
-}
-
-void write_bytes(const std::string& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        throw system_failure(path);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            throw system_failure(path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
-        throw system_failure(path);
 }
 
 } // namespace cli

@@ -3,15 +3,19 @@
 #include <functional>
 #include <string>
 
+namespace storage {
+class Private_File;
+}
+
 namespace cli {
 
 // Makes the file at destination, readable and writable by its owner only:
-// fill writes it under a temporary name in the same folder, and it is moved
-// into place only when fill returns, so a failure leaves nothing at
-// destination. An existing destination is replaced only when force is set;
-// otherwise Failure is thrown and it stays as it was.
+// fill writes it through the descriptor of a storage::Private_File, and it
+// takes the name destination only when fill returns, so a failure leaves
+// nothing at destination. An existing destination is replaced only when force
+// is set; otherwise Failure is thrown and it stays as it was.
 void write_private_file(const std::string& destination, bool force,
-                        const std::function<void(const std::string& temporary)>& fill);
+                        const std::function<void(storage::Private_File& file)>& fill);
 
 // Throws Failure when destination exists and force is not set, so that a
 // command can refuse before it does its work.
@@ -19,8 +23,5 @@ void refuse_existing(const std::string& destination, bool force);
 
 // The whole file as bytes; Failure when it cannot be read.
 std::string read_file(const std::string& path);
-
-// Writes bytes to an open, empty file made by write_private_file.
-void write_bytes(const std::string& path, const std::string& bytes);
 
 } // namespace cli

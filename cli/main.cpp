@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -268,6 +269,9 @@ int run(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // No core dump, nor another process of the same user reading this one's
+    // memory, while it holds passwords.
+    prctl(PR_SET_DUMPABLE, 0);
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const std::string command = arguments.size() > 1 ? " " + cli::printable(arguments[1].toStdString()) : "";

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,9 +13,15 @@ namespace cli {
 
 namespace {
 
-// The terminal's settings while echo is off, for the signal handler to put back.
+// The terminal's settings before and while echo is off, and the prompt, for
+// the signal handlers: plain values, set before the handlers are installed.
 termios saved_terminal;
+termios quiet_terminal;
 volatile std::sig_atomic_t echo_is_off = 0;
+const char* prompt_text = "";
+std::size_t prompt_length = 0;
+
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void restore_and_reraise(int signal_number)
 {
@@ -24,21 +31,51 @@ void restore_and_reraise(int signal_number)
     std::raise(signal_number);
 }
 
-// Echo is off for exactly this object's life, and back on however the read ends.
+void stop_with_echo_on(int);
+
+// After Ctrl-Z and fg (or any stop and continue) the terminal has echo on
+// again, as the shell left it: it goes off again and the prompt is shown
+// anew, since what was typed before the stop was discarded with it.
+void quiet_again(int)
+{
+    if (!echo_is_off)
+        return;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet_terminal);
+    std::signal(SIGTSTP, stop_with_echo_on);
+    if (::write(STDERR_FILENO, prompt_text, prompt_length) < 0)
+        return;
+}
+
+// Ctrl-Z: echo back on for the shell, then the stop itself, which takes
+// effect when this handler returns.
+void stop_with_echo_on(int)
+{
+    if (echo_is_off)
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+}
+
+// Echo is off for exactly this object's life, and back on however the read
+// ends; a signal ignored when it began stays ignored.
 class Echo_Off
 {
 public:
-    Echo_Off()
+    explicit Echo_Off(const std::string& prompt)
     {
         if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0)
             throw Failure("cannot read the terminal's settings");
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
-            previous_[index(s)] = std::signal(s, restore_and_reraise);
-        termios quiet = saved_terminal;
-        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-        quiet.c_lflag |= ECHONL;
+        prompt_text = prompt.data();
+        prompt_length = prompt.size();
+        quiet_terminal = saved_terminal;
+        quiet_terminal.c_lflag &= static_cast<tcflag_t>(~ECHO);
+        quiet_terminal.c_lflag |= ECHONL;
         echo_is_off = 1;
-        if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
+        for (int s : ending_signals)
+            handle(s, restore_and_reraise);
+        handle(SIGTSTP, stop_with_echo_on);
+        handle(SIGCONT, quiet_again);
+        if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet_terminal) != 0) {
             restore();
             throw Failure("cannot turn the terminal's echo off");
         }
@@ -48,28 +85,36 @@ public:
     Echo_Off& operator=(const Echo_Off&) = delete;
 
 private:
-    static std::size_t index(int s)
+    struct Previous
     {
-        switch (s) {
-        case SIGINT:
-            return 0;
-        case SIGTERM:
-            return 1;
-        case SIGHUP:
-            return 2;
-        case SIGQUIT:
-            return 3;
-        }
-        return 4;
+        int signal_number;
+        struct sigaction action;
+    };
+    void handle(int signal_number, void (*handler)(int))
+    {
+        struct sigaction action = {};
+        if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN)
+            return;
+        Previous previous{signal_number, action};
+        action = {};
+        action.sa_handler = handler;
+        // A read under way goes on after a stop and continue.
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        if (sigaction(signal_number, &action, nullptr) == 0)
+            previous_[count_++] = previous;
     }
     void restore()
     {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
         echo_is_off = 0;
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP})
-            std::signal(s, previous_[index(s)]);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
+        while (count_ > 0) {
+            --count_;
+            sigaction(previous_[count_].signal_number, &previous_[count_].action, nullptr);
+        }
     }
-    void (*previous_[5])(int) = {};
+    Previous previous_[std::size(ending_signals) + 2] = {};
+    std::size_t count_ = 0;
 };
 
 std::string read_line()
@@ -87,8 +132,9 @@ std::string ask_password(const std::string& user_name)
     if (!isatty(STDIN_FILENO))
         return read_line();
     // Echo goes off before the prompt shows, so nothing typed after it is echoed.
-    Echo_Off quiet;
-    std::cerr << "Password for " << user_name << ": " << std::flush;
+    const std::string prompt = "Password for " + user_name + ": ";
+    Echo_Off quiet(prompt);
+    std::cerr << prompt << std::flush;
     return read_line();
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <fcntl.h>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <unistd.h>
 
@@ -209,6 +210,31 @@ Connection::Connection(const std::string& path, Access access)
         throw Error(error);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, lock_wait_ms);
+}
+
+Connection Connection::in_memory()
+{
+    return Connection(Memory{});
+}
+
+Connection::Connection(Memory)
+{
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw Error(message);
+    }
+    // As one growing block, which can be written out without a copy; the
+    // engine's 1 GiB bound for such a block is lifted.
+    sqlite3_int64 no_bound = std::numeric_limits<sqlite3_int64>::max();
+    if (sqlite3_deserialize(db_, "main", nullptr, 0, 0,
+                            SQLITE_DESERIALIZE_RESIZEABLE | SQLITE_DESERIALIZE_FREEONCLOSE) != SQLITE_OK ||
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &no_bound) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_close(db_);
+        throw Error(message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
 }
 
 Connection::~Connection()

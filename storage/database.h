@@ -68,6 +68,9 @@ class Connection
 public:
     explicit Connection(const std::string& path = database_file);
     Connection(const std::string& path, Access access);
+    // A new, empty database held in this process's memory as one block and
+    // never on disk, for a copy that is written out through a descriptor.
+    static Connection in_memory();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -97,6 +100,10 @@ public:
     sqlite3* handle() const { return db_; }
 
 private:
+    struct Memory
+    {
+    };
+    explicit Connection(Memory);
     static std::span<const Binding> span(std::initializer_list<Binding> list)
     {
         return {list.begin(), list.size()};

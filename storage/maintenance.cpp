@@ -75,9 +75,8 @@ std::vector<std::string> vault_slot_ids(Connection& db, const std::string& user_
     return ids;
 }
 
-void copy_database(Connection& source, const std::string& path)
+void copy_database(Connection& source, Connection& target)
 {
-    Connection target(path);
     sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     if (!backup)
         throw Error(sqlite3_errmsg(target.handle()));

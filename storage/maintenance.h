@@ -36,9 +36,9 @@ std::string template_fault(Connection& db, Group group);
 // val_no of every row of one vault table, in stored order.
 std::vector<std::string> vault_slot_ids(Connection& db, const std::string& user_name, Group group);
 
-// Copies the whole database of source into the file at path, as one
-// consistent state, through the engine's online backup; path must not be a
-// database another connection uses.
-void copy_database(Connection& source, const std::string& path);
+// Copies the whole database of source into target, a new empty database
+// (such as Connection::in_memory()), as one consistent state, through the
+// engine's online backup.
+void copy_database(Connection& source, Connection& target);
 
 } // namespace storage

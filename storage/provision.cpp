@@ -2,15 +2,11 @@
 
 #include "storage/database.h"
 #include "storage/maintenance.h"
+#include "storage/private_file.h"
 #include "storage/slots.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace storage {
 
@@ -81,31 +77,14 @@ Provision_Result provision(const std::string& path)
         return Provision_Result::already_provisioned;
     }
 
-    // Built under a temporary name (owner-only, as mkstemp makes it) and put in
-    // place whole, so that an interrupted run leaves no half-made database.db.
-    std::string temporary = path + ".provisioning-XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        throw Error(path + ": " + std::strerror(errno));
-    ::close(fd);
-    try {
-        {
-            Connection db(temporary);
-            create_tables(db);
-        }
-        if (::link(temporary.c_str(), path.c_str()) != 0) {
-            const int error = errno;
-            if (error == EEXIST)
-                throw Error(refused);
-            // File systems without hard links: rename, which the check above makes safe enough.
-            if ((error != EPERM && error != ENOTSUP) || ::rename(temporary.c_str(), path.c_str()) != 0)
-                throw Error(path + ": " + std::strerror(error));
-        }
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    ::unlink(temporary.c_str());
+    // Built in memory and put in place whole, so that an interrupted run
+    // leaves no half-made database.db; an existing file is never replaced.
+    Connection db = Connection::in_memory();
+    create_tables(db);
+    Private_File file(path);
+    file.write(db);
+    if (!file.place(false))
+        throw Error(refused);
     return Provision_Result::created;
 }
 
