@@ -1,6 +1,7 @@
 // vaultwell-cli: checks, backs up, exports and imports the vault in
 // database.db from the command line.
 #include "cli/commands.h"
+#include "cli/printable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -145,17 +146,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    const std::string command = arguments.size() > 1 ? " " + arguments[1].toStdString() : "";
+    const std::string command = arguments.size() > 1 ? " " + cli::printable(arguments[1].toStdString()) : "";
     try {
         return run(arguments);
     } catch (const Usage_Error& e) {
-        std::cerr << "vaultwell-cli" << command << ": " << e.what() << std::endl;
+        std::cerr << "vaultwell-cli" << command << ": " << cli::printable(e.what()) << std::endl;
         return usage_status;
     } catch (const cli::Failure& e) {
-        std::cerr << "vaultwell-cli" << command << ": " << e.what() << std::endl;
+        std::cerr << "vaultwell-cli" << command << ": " << cli::printable(e.what()) << std::endl;
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "vaultwell-cli" << command << ": " << e.what() << std::endl;
+        std::cerr << "vaultwell-cli" << command << ": " << cli::printable(e.what()) << std::endl;
         return 1;
     }
 }
