@@ -25,20 +25,6 @@ std::string database_path(const std::string& folder)
     return folder == "." ? storage::database_file : folder + "/" + storage::database_file;
 }
 
-std::string ascii_lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The engine takes table names without regard to ASCII letter case.
-bool same_table(const std::string& a, const std::string& b)
-{
-    return ascii_lower(a) == ascii_lower(b);
-}
-
 std::string table_of(const std::string& user_name, Group group)
 {
     return user_name + std::string(storage::shape(group).table_suffix);
@@ -64,14 +50,18 @@ std::vector<std::string> shape_problems(storage::Connection& db)
                 known.push_back(table_of(user, group));
             }
     }
+    // The engine takes table names without regard to ASCII letter case.
+    const auto is_known = [&](const std::string& name) {
+        return std::ranges::any_of(
+            known, [&](const std::string& k) { return storage::same_ignoring_ascii_case(k, name); });
+    };
     for (const std::string& table : storage::table_names(db))
-        if (std::ranges::none_of(known, [&](const std::string& k) { return same_table(k, table); }))
+        if (!is_known(table))
             problems.push_back(table + " belongs to no account");
     // A view or virtual table in the place of one of the program's tables is
     // reported above already.
     for (const auto& object : storage::foreign_schema_objects(db))
-        if (object.kind == "trigger" ||
-            std::ranges::none_of(known, [&](const std::string& k) { return same_table(k, object.name); }))
+        if (object.kind == "trigger" || !is_known(object.name))
             problems.push_back(object.kind + " " + object.name + " is not part of a Vaultwell database");
     return problems;
 }

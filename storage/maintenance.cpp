@@ -2,7 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace storage {
+
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 std::vector<std::string> integrity_problems(Connection& db)
 {
@@ -66,14 +74,6 @@ long long row_count(Connection& db, std::string_view table)
 
 namespace {
 
-std::string ascii_lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 enum class Slot_Table
 {
     template_rows,
@@ -92,7 +92,7 @@ std::string slot_table_fault(Connection& db, const std::string& table, Group gro
     bool same = found.size() == s.columns.size();
     for (std::size_t c = 0; same && c < found.size(); ++c)
         same = found[c].name == s.columns[c] &&
-               (kind == Slot_Table::template_rows || ascii_lower(found[c].type) == s.types[c]);
+               (kind == Slot_Table::template_rows || same_ignoring_ascii_case(found[c].type, s.types[c]));
     if (!same)
         return table + (kind == Slot_Table::template_rows
                             ? " does not have the columns it should, in their order"

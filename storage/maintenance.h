@@ -34,6 +34,10 @@ struct Schema_Object
 // program makes, in the order they were made.
 std::vector<Schema_Object> foreign_schema_objects(Connection& db);
 
+// Whether two texts are the same but for the case of ASCII letters, as the
+// engine compares table names and as declared types are read.
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 struct Column
 {
     std::string name;
