@@ -184,8 +184,15 @@ int backup(const std::string& folder, const std::string& destination, bool force
                 throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
                               destination);
             }
-            storage::Connection copy(temporary, storage::Access::read_only);
-            if (!storage::integrity_problems(copy).empty())
+            // The engine may stop its check at the first damage it meets rather
+            // than list it; either way the copy fails.
+            bool whole = false;
+            try {
+                storage::Connection copy(temporary, storage::Access::read_only);
+                whole = storage::integrity_problems(copy).empty();
+            } catch (const storage::Error&) {
+            }
+            if (!whole)
                 throw Failure("the copy of " + path +
                               " fails the integrity check (vaultwell-cli check says why); "
                               "nothing was written to " +

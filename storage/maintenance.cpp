@@ -97,7 +97,9 @@ std::string slot_table_fault(Connection& db, const std::string& table, Group gro
         return table + (kind == Slot_Table::template_rows
                             ? " does not have the columns it should, in their order"
                             : " does not have the columns it should, with their types, in their order");
-    const std::vector<Row> rows = db.query("SELECT * FROM " + quoted(table));
+    // A vault table's values are secrets and play no part here.
+    const std::vector<Row> rows = db.query(
+        (kind == Slot_Table::template_rows ? "SELECT * FROM " : "SELECT val_no FROM ") + quoted(table));
     if (rows.size() != static_cast<std::size_t>(s.slot_count))
         return table + " has " + std::to_string(rows.size()) + " rows instead of " +
                std::to_string(s.slot_count);
