@@ -4,8 +4,8 @@
 // level). Status 0 when they do; otherwise 1 and one line saying how they differ.
 #include "tests/support/pictures.h"
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
