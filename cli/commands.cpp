@@ -2,6 +2,7 @@
 
 #include "cli/files.h"
 #include "cli/password.h"
+#include "cli/printable.h"
 #include "storage/accounts.h"
 #include "storage/database.h"
 #include "storage/maintenance.h"
@@ -24,48 +25,9 @@ namespace {
 
 using storage::Group;
 
-std::string ascii_lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-// The engine takes table names without regard to ASCII letter case.
-bool same_table(const std::string& a, const std::string& b)
-{
-    return ascii_lower(a) == ascii_lower(b);
-}
-
 std::string table_of(const std::string& user_name, Group group)
 {
     return user_name + std::string(storage::shape(group).table_suffix);
-}
-
-std::vector<std::string> vault_problems(storage::Connection& db, const std::string& user_name, Group group)
-{
-    const storage::Group_Shape& s = storage::shape(group);
-    const std::string table = table_of(user_name, group);
-    const auto found = storage::columns(db, table);
-    if (found.empty())
-        return {table + " is missing"};
-    std::vector<storage::Column> expected;
-    for (std::size_t i = 0; i < s.columns.size(); ++i)
-        expected.push_back({std::string(s.columns[i]), std::string(s.types[i])});
-    auto same = [](const storage::Column& a, const storage::Column& b) {
-        return a.name == b.name && ascii_lower(a.type) == ascii_lower(b.type);
-    };
-    if (!std::ranges::equal(found, expected, same))
-        return {table + " does not have the columns it should, with their types, in their order"};
-    const auto ids = storage::vault_slot_ids(db, user_name, group);
-    if (ids.size() != static_cast<std::size_t>(s.slot_count))
-        return {table + " has " + std::to_string(ids.size()) + " rows instead of " +
-                std::to_string(s.slot_count)};
-    for (int k = 0; k < s.slot_count; ++k)
-        if (ids[static_cast<std::size_t>(k)] != storage::slot_id(group, k + 1))
-            return {table + " row " + std::to_string(k + 1) + " is not " + storage::slot_id(group, k + 1)};
-    return {};
 }
 
 std::vector<std::string> shape_problems(storage::Connection& db)
@@ -83,15 +45,38 @@ std::vector<std::string> shape_problems(storage::Connection& db)
     if (users_fault.empty()) {
         for (const std::string& user : storage::user_name_list(db))
             for (Group group : storage::all_groups) {
-                for (const std::string& p : vault_problems(db, user, group))
-                    problems.push_back("account " + user + ": " + p);
+                if (auto fault = storage::vault_fault(db, user, group); !fault.empty())
+                    problems.push_back("account " + user + ": " + fault);
                 known.push_back(table_of(user, group));
             }
     }
+    // The engine takes table names without regard to ASCII letter case.
+    const auto is_known = [&](const std::string& name) {
+        return std::ranges::any_of(
+            known, [&](const std::string& k) { return storage::same_ignoring_ascii_case(k, name); });
+    };
     for (const std::string& table : storage::table_names(db))
-        if (std::ranges::none_of(known, [&](const std::string& k) { return same_table(k, table); }))
+        if (!is_known(table))
             problems.push_back(table + " belongs to no account");
+    // A view or virtual table in the place of one of the program's tables is
+    // reported above already.
+    for (const auto& object : storage::foreign_schema_objects(db))
+        if (object.kind == "trigger" || !is_known(object.name))
+            problems.push_back(object.kind + " " + object.name + " is not part of a Vaultwell database");
     return problems;
+}
+
+// Reading a view or virtual table in the place of users_data or a vault table
+// can run for ever, so a file with one is refused before anything is read.
+void refuse_views(storage::Connection& db, const std::string& path, const std::string& user_name)
+{
+    std::vector<std::string> tables{"users_data"};
+    for (Group group : storage::all_groups)
+        tables.push_back(table_of(user_name, group));
+    for (const std::string& table : tables)
+        if (auto fault = storage::table_kind_fault(db, table);
+            !fault.empty() && fault != table + " is missing")
+            throw Failure(path + ": " + fault + "; vaultwell-cli check lists what is wrong");
 }
 
 } // namespace
@@ -103,8 +88,10 @@ void require_database(const std::string& path)
         throw Failure(path + " does not exist");
 }
 
-void require_login(storage::Connection& db, const std::string& user_name, const std::string& password)
+void require_login(storage::Connection& db, const std::string& path, const std::string& user_name,
+                   const std::string& password)
 {
+    refuse_views(db, path, user_name);
     const storage::Login_Check login = storage::check_login(db, user_name, password);
     if (!login.listed || !login.account)
         throw Failure("no account is named " + user_name);
@@ -170,13 +157,14 @@ int check(const std::string& folder)
                 "-journal is rolled back when Vaultwell or vaultwell-cli backup next opens the file");
         throw Failure(path + ": " + e.what());
     }
+    // Table and user names come from the file.
     for (const std::string& p : problems)
-        std::cout << p << '\n';
+        std::cout << printable(p) << '\n';
     if (problems.empty())
-        std::cout << path << ": no problems found" << std::endl;
+        std::cout << printable(path) << ": no problems found" << std::endl;
     else
-        std::cout << path << ": " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
-                  << " found" << std::endl;
+        std::cout << printable(path) << ": " << problems.size()
+                  << (problems.size() == 1 ? " problem" : " problems") << " found" << std::endl;
     return problems.empty() ? 0 : 1;
 }
 
@@ -200,7 +188,14 @@ int backup(const std::string& folder, const std::string& destination, bool force
             throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
                           destination);
         }
-        if (!storage::integrity_problems(copy).empty())
+        // The engine may stop its check at the first damage it meets rather
+        // than list it; either way the copy fails.
+        bool whole = false;
+        try {
+            whole = storage::integrity_problems(copy).empty();
+        } catch (const storage::Error&) {
+        }
+        if (!whole)
             throw Failure("the copy of " + path +
                           " fails the integrity check (vaultwell-cli check says why); "
                           "nothing was written to " +
@@ -228,7 +223,7 @@ int export_vault(const std::string& folder, const std::string& user_name, Format
     try {
         // As the program opens it: a write left unfinished is rolled back first.
         storage::Connection db(path);
-        require_login(db, user_name, password);
+        require_login(db, path, user_name, password);
         const auto groups = format == Format::csv
                                 ? std::vector<Group>{Group::password}
                                 : std::vector<Group>(storage::all_groups.begin(), storage::all_groups.end());
@@ -268,7 +263,7 @@ int import_vault(const std::string& folder, const std::string& user_name, const 
     std::vector<std::string> left_out;
     try {
         storage::Connection db(path);
-        require_login(db, user_name, password);
+        require_login(db, path, user_name, password);
         // Counting the empty slots inside the transaction keeps another
         // writer from filling one of them before this import does.
         db.begin();
@@ -323,14 +318,15 @@ int import_vault(const std::string& folder, const std::string& user_name, const 
         throw Failure(path + ": " + e.what() + "; nothing was imported");
     }
     std::cout << "imported " << placed.size() << (placed.size() == 1 ? " entry" : " entries")
-              << " into the slots of " << user_name;
+              << " into the slots of " << printable(user_name);
     for (std::size_t i = 0; i < placed.size(); ++i)
         std::cout << (i ? ", " : ": ") << placed[i];
     std::cout << '\n';
+    // Notes and the entries left out name titles from the file.
     for (const std::string& note : notes)
-        std::cout << note << '\n';
+        std::cout << printable(note) << '\n';
     for (const std::string& rest : left_out)
-        std::cout << "not imported, no empty slot left: " << rest << '\n';
+        std::cout << "not imported, no empty slot left: " << printable(rest) << '\n';
     std::cout << std::flush;
     return 0;
 }

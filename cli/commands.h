@@ -15,7 +15,8 @@ std::string database_path(const std::string& folder);
 void require_database(const std::string& path);
 
 // Throws Failure unless the login window would let user_name in with password.
-void require_login(storage::Connection& db, const std::string& user_name, const std::string& password);
+void require_login(storage::Connection& db, const std::string& path, const std::string& user_name,
+                   const std::string& password);
 
 // Each command returns the process's exit status; a failure it cannot go on
 // from is thrown as Failure. folder is the folder that holds database.db.

@@ -254,6 +254,11 @@ std::vector<Entry> read_json(std::string_view bytes)
                     QString::fromUtf8(columns[i].data(), static_cast<qsizetype>(columns[i].size())));
                 if (!value.isUndefined() && !value.isString())
                     throw Failure(where + ": " + std::string(columns[i]) + " is not a text");
+                // As in a CSV file: a slot keeps no NUL, and an export would
+                // write one that no import reads back.
+                if (value.toString().contains(QChar(u'\0')))
+                    throw Failure(where + ": " + std::string(columns[i]) +
+                                  " holds a NUL character (\\u0000); it is not a text a slot can keep");
                 entry.values.push_back(value.toString().toStdString());
             }
             entries.push_back(std::move(entry));

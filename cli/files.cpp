@@ -4,11 +4,15 @@
 #include "storage/database.h"
 #include "storage/private_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -44,12 +48,39 @@ void write_private_file(const std::string& destination, bool force,
 
 std::string read_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const Failure too_large(path + " holds more than " + std::to_string(max_import_bytes >> 20) +
+                            " MiB; it was not read");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         throw system_failure(path);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad())
-        throw system_failure(path);
+    std::string bytes;
+    try {
+        // A regular file's size is known before anything is read; a pipe is read
+        // up to one byte beyond the limit, so that memory stays bounded either way.
+        struct stat st = {};
+        if (::fstat(fd, &st) != 0)
+            throw system_failure(path);
+        if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > max_import_bytes)
+            throw too_large;
+        std::array<char, 65536> chunk;
+        while (bytes.size() <= max_import_bytes) {
+            const std::size_t wanted = std::min(chunk.size(), max_import_bytes + 1 - bytes.size());
+            const ssize_t n = ::read(fd, chunk.data(), wanted);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw system_failure(path);
+            if (n == 0)
+                break;
+            bytes.append(chunk.data(), static_cast<std::size_t>(n));
+        }
+        if (bytes.size() > max_import_bytes)
+            throw too_large;
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -21,7 +22,12 @@ void write_private_file(const std::string& destination, bool force,
 // command can refuse before it does its work.
 void refuse_existing(const std::string& destination, bool force);
 
-// The whole file as bytes; Failure when it cannot be read.
+// The most an import file may hold: the 57 slots of an account fill a few
+// megabytes at most, and a file far beyond that is refused before it is parsed.
+inline constexpr std::size_t max_import_bytes = std::size_t{64} << 20;
+
+// The whole file as bytes; Failure when it cannot be read or holds more than
+// max_import_bytes.
 std::string read_file(const std::string& path);
 
 } // namespace cli

@@ -280,9 +280,9 @@ int main(int argc, char** argv)
         return run(arguments);
     } catch (const Usage_Error& e) {
         status = usage_status;
-        std::cerr << "vaultwell-cli" << command << ": " << e.what() << std::endl;
+        std::cerr << "vaultwell-cli" << command << ": " << cli::printable(e.what()) << std::endl;
     } catch (const std::exception& e) {
-        std::cerr << "vaultwell-cli" << command << ": " << e.what() << std::endl;
+        std::cerr << "vaultwell-cli" << command << ": " << cli::printable(e.what()) << std::endl;
     }
     return status;
 }

@@ -5,10 +5,10 @@
 
 namespace cli {
 
-// The text with every byte that a terminal could take as a command written
-// as \xNN instead: the C0 controls (tab and line feed included), DEL, the C1
-// controls and bytes that are not UTF-8. Everything else, backslashes
-// included, is left as it is, so ordinary values print unchanged.
+// Text from a file as the command prints it: control characters (C0, DEL and
+// C1) and bytes that are not UTF-8 written as \xNN (C1 as \u00NN), so that
+// nothing read from a file can move the cursor, clear or hide the screen,
+// set the terminal's title or split one line of output into two.
 std::string printable(std::string_view text);
 
 } // namespace cli

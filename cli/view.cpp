@@ -65,7 +65,7 @@ void with_account(const std::string& folder, const std::string& user_name,
     const std::string password = ask_password(user_name);
     try {
         storage::Connection db(path, storage::Access::read_only);
-        require_login(db, user_name, password);
+        require_login(db, path, user_name, password);
         read(db);
     } catch (const storage::Error& e) {
         throw Failure(path + ": " + e.what());

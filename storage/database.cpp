@@ -210,6 +210,11 @@ Connection::Connection(const std::string& path, Access access)
         throw Error(error);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, lock_wait_ms);
+    // A file may come from someone else: functions with side effects are not run
+    // from its views and triggers, and its schema cannot be written behind the
+    // engine's back. Neither changes what the program's own statements do.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
 Connection Connection::in_memory()

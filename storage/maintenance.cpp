@@ -2,7 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace storage {
+
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 std::vector<std::string> integrity_problems(Connection& db)
 {
@@ -13,14 +21,41 @@ std::vector<std::string> integrity_problems(Connection& db)
     return problems;
 }
 
+// A virtual table is listed as a table, and told apart by the text that made it.
+constexpr const char* real_table = "type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%'";
+
 std::vector<std::string> table_names(Connection& db)
 {
     std::vector<std::string> names;
-    for (const Row& row :
-         db.query("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-                  "ESCAPE '\\' ORDER BY rowid"))
+    for (const Row& row : db.query(std::string("SELECT name FROM sqlite_schema WHERE ") + real_table +
+                                   " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))
         names.push_back(row.text(0));
     return names;
+}
+
+std::string table_kind_fault(Connection& db, std::string_view table)
+{
+    const std::string name(table);
+    auto row = db.first("SELECT type, sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema "
+                        "WHERE name = ? COLLATE NOCASE AND type IN ('table', 'view') ORDER BY type",
+                        {table});
+    if (!row)
+        return name + " is missing";
+    if (row->text(0) == "view")
+        return name + " is a view, not a table";
+    if (row->text(1) == "1")
+        return name + " is a virtual table, not a table";
+    return {};
+}
+
+std::vector<Schema_Object> foreign_schema_objects(Connection& db)
+{
+    std::vector<Schema_Object> objects;
+    for (const Row& row : db.query("SELECT CASE WHEN type = 'table' THEN 'virtual table' ELSE type END, name "
+                                   "FROM sqlite_schema WHERE type IN ('view', 'trigger') OR "
+                                   "(type = 'table' AND sql LIKE 'CREATE VIRTUAL%') ORDER BY rowid"))
+        objects.push_back({row.text(0), row.text(1)});
+    return objects;
 }
 
 std::vector<Column> columns(Connection& db, std::string_view table)
@@ -37,42 +72,64 @@ long long row_count(Connection& db, std::string_view table)
     return row ? std::get<long long>(row->value(0)) : 0;
 }
 
-std::string template_fault(Connection& db, Group group)
+namespace {
+
+enum class Slot_Table
 {
+    template_rows,
+    vault_rows
+};
+
+// The checks a template and a vault table share, in one order: a real table,
+// its columns, its rows with their slot identifiers; a template's rows also
+// hold nothing but the empty marker.
+std::string slot_table_fault(Connection& db, const std::string& table, Group group, Slot_Table kind)
+{
+    if (std::string fault = table_kind_fault(db, table); !fault.empty())
+        return fault;
     const Group_Shape& s = shape(group);
-    const std::string name(s.template_table);
-    std::vector<std::string> expected(s.columns.begin(), s.columns.end());
-    std::vector<std::string> found;
-    for (const Column& c : columns(db, name))
-        found.push_back(c.name);
-    if (found.empty())
-        return name + " is missing";
-    if (found != expected)
-        return name + " does not have the columns it should, in their order";
-    auto rows = db.query("SELECT * FROM " + quoted(name));
+    const std::vector<Column> found = columns(db, table);
+    bool same = found.size() == s.columns.size();
+    for (std::size_t c = 0; same && c < found.size(); ++c)
+        same = found[c].name == s.columns[c] &&
+               (kind == Slot_Table::template_rows || same_ignoring_ascii_case(found[c].type, s.types[c]));
+    if (!same)
+        return table + (kind == Slot_Table::template_rows
+                            ? " does not have the columns it should, in their order"
+                            : " does not have the columns it should, with their types, in their order");
+    // A vault table's values are secrets and play no part here.
+    const std::vector<Row> rows = db.query(
+        (kind == Slot_Table::template_rows ? "SELECT * FROM " : "SELECT val_no FROM ") + quoted(table));
     if (rows.size() != static_cast<std::size_t>(s.slot_count))
-        return name + " has " + std::to_string(rows.size()) + " rows instead of " +
+        return table + " has " + std::to_string(rows.size()) + " rows instead of " +
                std::to_string(s.slot_count);
     for (int k = 0; k < s.slot_count; ++k) {
         const Row& row = rows[static_cast<std::size_t>(k)];
-        const std::string where = name + " row " + std::to_string(k + 1);
+        const std::string where = table + " row " + std::to_string(k + 1);
         if (row.text(0) != slot_id(group, k + 1))
             return where + " is not " + slot_id(group, k + 1);
+        if (kind == Slot_Table::vault_rows)
+            continue;
         if (row.text(1) != empty_marker)
             return where + " is not named " + std::string(empty_marker);
-        for (std::size_t c = 2; c < row.size(); ++c)
+        for (std::size_t c = 2; c < s.columns.size(); ++c)
             if (!row.is_null(c))
                 return where + " holds a value in " + std::string(s.columns[c]);
     }
     return {};
 }
 
-std::vector<std::string> vault_slot_ids(Connection& db, const std::string& user_name, Group group)
+} // namespace
+
+std::string template_fault(Connection& db, Group group)
 {
-    std::vector<std::string> ids;
-    for (const Row& row : db.query("SELECT val_no FROM " + vault_table(user_name, group)))
-        ids.push_back(row.text(0));
-    return ids;
+    return slot_table_fault(db, std::string(shape(group).template_table), group, Slot_Table::template_rows);
+}
+
+std::string vault_fault(Connection& db, const std::string& user_name, Group group)
+{
+    return slot_table_fault(db, user_name + std::string(shape(group).table_suffix), group,
+                            Slot_Table::vault_rows);
 }
 
 void copy_database(Connection& source, Connection& target)

@@ -13,8 +13,30 @@ namespace storage {
 // finds nothing.
 std::vector<std::string> integrity_problems(Connection& db);
 
-// The names of the file's tables, the engine's own left out.
+// The names of the file's real tables, the engine's own and virtual tables
+// left out.
 std::vector<std::string> table_names(Connection& db);
+
+// Empty when the file holds a real table of this name (compared as the engine
+// compares table names); otherwise what it is instead: "NAME is missing", or
+// "NAME is a view, not a table" and the like. A view or virtual table in the
+// place of one of the program's tables is never read, since reading one can
+// run for ever.
+std::string table_kind_fault(Connection& db, std::string_view table);
+
+struct Schema_Object
+{
+    std::string kind; // "view", "trigger" or "virtual table"
+    std::string name;
+};
+
+// The views, triggers and virtual tables of the file, none of which the
+// program makes, in the order they were made.
+std::vector<Schema_Object> foreign_schema_objects(Connection& db);
+
+// Whether two texts are the same but for the case of ASCII letters, as the
+// engine compares table names and as declared types are read.
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 struct Column
 {
@@ -30,11 +52,15 @@ std::vector<Column> columns(Connection& db, std::string_view table);
 long long row_count(Connection& db, std::string_view table);
 
 // What is wrong with a template table, the first fault found; empty when it
-// has its columns and exactly its rows.
+// is a real table with its columns in their order and exactly its rows: each
+// row's val_no the slot's, its fe_name the empty marker and every other column
+// NULL.
 std::string template_fault(Connection& db, Group group);
 
-// val_no of every row of one vault table, in stored order.
-std::vector<std::string> vault_slot_ids(Connection& db, const std::string& user_name, Group group);
+// What is wrong with one account's vault table of a group, the first fault
+// found; empty when it is a real table with its columns and declared types in
+// their order and one row for each slot, in slot order.
+std::string vault_fault(Connection& db, const std::string& user_name, Group group);
 
 // Copies the whole database of source into target, a new empty database
 // (such as Connection::in_memory()), as one consistent state, through the

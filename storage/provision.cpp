@@ -39,11 +39,11 @@ void create_tables(Connection& db)
 
 std::string users_data_fault(Connection& db)
 {
+    if (std::string fault = table_kind_fault(db, "users_data"); !fault.empty())
+        return fault;
     std::vector<std::string> found;
     for (const Column& c : columns(db, "users_data"))
         found.push_back(c.name);
-    if (found.empty())
-        return "users_data is missing";
     if (!std::ranges::equal(found, users_columns))
         return "users_data does not have the columns it should, in their order";
     return {};
@@ -51,7 +51,9 @@ std::string users_data_fault(Connection& db)
 
 bool is_provisioned(Connection& db)
 {
-    if (!users_data_fault(db).empty())
+    // The program makes no views, triggers or virtual tables; a file that has
+    // them was made or changed by something else.
+    if (!users_data_fault(db).empty() || !foreign_schema_objects(db).empty())
         return false;
     for (Group group : all_groups)
         if (!template_fault(db, group).empty())

@@ -102,6 +102,17 @@ for contents in "my notes" ""; do
   [ "$(cat "$h/.local/share/vaultwell/database.db")" = "$contents" ] || fail "the refused database.db was changed"
 done
 
+# A crafted file whose users_data is an endless view: refused from its schema, at once.
+h="$work/endless-view"
+mkdir -p "$h/.local/share/vaultwell"
+"$work/b/bin/vaultwell-provision" "$h/.local/share/vaultwell" >/dev/null
+sqlite3 "$h/.local/share/vaultwell/database.db" "DROP TABLE users_data; CREATE VIEW users_data (username, password,
+  first_name, last_name, question_1, answer_1, question_2, answer_2) AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL
+  SELECT n + 1 FROM r) SELECT n, '', '', '', '', '', '', '' FROM r;"
+before=$(sha256sum <"$h/.local/share/vaultwell/database.db")
+refused "users_data as an endless view" "database.db exists and is not a provisioned database" HOME="$h"
+[ "$(sha256sum <"$h/.local/share/vaultwell/database.db")" = "$before" ] || fail "the crafted database.db was changed"
+
 h="$work/file-for-resources"
 mkdir -p "$h/.local/share/vaultwell" && echo "my notes" >"$h/.local/share/vaultwell/resources"
 refused "a file where resources should be" "resources is there but is not a folder" HOME="$h"

@@ -3,11 +3,14 @@
 # would meet it: modes of every installed file, a menu entry and an AppStream
 # file that the validators accept, the icon at every size, a manual page for
 # every command, and no path of the build or of the prefix written into it.
-# Usage: install_tree.sh BUILD_DIR SOURCE_DIR PROJECT_VERSION
+# Usage: install_tree.sh BUILD_DIR SOURCE_DIR PROJECT_VERSION COMPARE_RESOURCES
+# (COMPARE_RESOURCES: the tests' compare_resources, which compares drawn pictures
+# within what another processor's rounding changes, never byte for byte.)
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 version=$3
+compare=$4
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,13 +64,15 @@ for size in 16 24 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x$size/apps/$(key Icon).png"
   [ -f "$icon" ] || fail "no ${size}px icon"
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] || fail "the ${size}px icon is $(identify -format '%wx%h' "$icon")"
-  cmp -s "$icon" "$work/theme/${size}x$size/apps/$id.png" || fail "the ${size}px icon is not what make_resources draws"
+  why=$("$compare" "$icon" "$work/theme/${size}x$size/apps/$id.png" 2>&1) ||
+    fail "the ${size}px icon is not what make_resources draws: $why"
 done
 
 # The pictures are what make_resources draws today, and each @2x one covers the same ground
 # at twice the pixels (the icon at each of its sizes).
 for name in $expected; do
-  cmp -s "$source/resources/$name" "$work/resources/$name" || fail "resources/$name is not what make_resources draws"
+  why=$("$compare" "$source/resources/$name" "$work/resources/$name" 2>&1) ||
+    fail "resources/$name is not what make_resources draws: $why"
 done
 for name in $expected; do
   case $name in *@2x.*) ;; *) continue ;; esac

@@ -25,6 +25,27 @@ if err=$("$tool" "$folder/junk" 2>&1); then fail "a file that is not a database 
 case "$err" in *"left unchanged"*) ;; *) fail "no clear message for a refused file: $err" ;; esac
 cmp -s "$folder/other.txt" "$folder/junk/database.db" || fail "a refused file was changed"
 
+# A crafted file whose table is an endless view is refused from its schema alone, at once;
+# the timeout stands for a user who would otherwise wait for ever.
+endless='WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r)'
+for table in copy_password users_data; do
+  mkdir "$folder/$table" && cp "$folder/database.db" "$folder/$table/database.db"
+  case $table in
+    copy_password) columns='val_no, fe_name, username, password, ref_1, ref_2'
+                   values="'data_' || n, 'empty', NULL, NULL, NULL, NULL" ;;
+    users_data) columns='username, password, first_name, last_name, question_1, answer_1, question_2, answer_2'
+                values="n, '', '', '', '', '', '', ''" ;;
+  esac
+  sqlite3 "$folder/$table/database.db" "DROP TABLE $table; CREATE VIEW $table ($columns) AS $endless SELECT $values FROM r;"
+  before=$(sha256sum <"$folder/$table/database.db")
+  err=$(timeout 10 "$tool" "$folder/$table" 2>&1 >/dev/null)
+  status=$?
+  [ "$status" = 1 ] || fail "a file with $table as an endless view: status $status, not 1"
+  [ "$(printf '%s\n' "$err" | wc -l)" = 1 ] || fail "a file with $table as an endless view: not one line: $err"
+  case "$err" in *"is not a provisioned database"*) ;; *) fail "no clear message for $table as a view: $err" ;; esac
+  [ "$(sha256sum <"$folder/$table/database.db")" = "$before" ] || fail "a refused file with $table as a view was changed"
+done
+
 if "$tool" "$folder/missing/deeper" >/dev/null 2>&1; then fail "a missing folder was accepted"; fi
 if "$tool" a b >/dev/null 2>&1; then fail "two arguments were accepted"; fi
 echo "provision_tool: 1 passed, 0 failed"

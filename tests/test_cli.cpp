@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -344,6 +345,23 @@ private slots:
             << QList<QStringList>{{"www.wiki.example", "fu", "fpw", "https://www.wiki.example:8443/login",
                                    ""}}
             << "";
+        // Where a file names one field twice, title beats name, username
+        // login_username, password login_password, url login_uri, and notes note
+        // and extra, in whichever order the columns stand.
+        QTest::addRow("name before title: title wins") << QByteArray("name,title,password\nN,T,p\n") << 0
+                                                       << QList<QStringList>{{"T", "", "p", "", ""}} << "";
+        QTest::addRow("title before name: title wins") << QByteArray("title,name,password\nT,N,p\n") << 0
+                                                       << QList<QStringList>{{"T", "", "p", "", ""}} << "";
+        QTest::addRow("every field named twice, the alias first")
+            << QByteArray(
+                   "extra,note,login_uri,login_password,login_username,name,notes,url,password,username,"
+                   "title\nx,o,lu,lp,ll,N,n,u,p,s,T\n")
+            << 0 << QList<QStringList>{{"T", "s", "p", "u", "n"}} << "";
+        QTest::addRow("note before extra")
+            << QByteArray("extra,note\nx,o\n") << 0 << QList<QStringList>{{"", "", "", "", "o"}} << "";
+        QTest::addRow("a URL without a scheme names the slot by its host")
+            << QByteArray("Title,URL,Password\n,www.shop.example/login,p\n") << 0
+            << QList<QStringList>{{"www.shop.example", "", "p", "www.shop.example/login", ""}} << "";
         QTest::addRow("blank records are skipped") << QByteArray("Title,Password\n\nA,1\n,\n") << 0
                                                    << QList<QStringList>{{"A", "", "1", "", ""}} << "";
         QTest::addRow("a header only")
@@ -362,6 +380,8 @@ private slots:
         QTest::addRow("a record with a field too many stores none of the others")
             << QByteArray("Title,Password\nA,1\nB,2,3\n") << 1 << none << "record 3 has 3 fields";
         QTest::addRow("not UTF-8") << QByteArray("Title,Password\nCaf\xe9,1\n") << 1 << none << "not UTF-8";
+        QTest::addRow("a NUL byte inside a field")
+            << QByteArray("Title,Password\nA,p\0w\n", 21) << 1 << none << "NUL bytes";
     }
 
     void import_reads_csv_files()
@@ -486,6 +506,8 @@ private slots:
         save("ada", Group::password, 7, {"  spaced  ", "", "", "", ""});
         save("ada", Group::password, 9, {"\ttabbed\t", "\tuser", "pw\t", "", " \t"});
         save("ada", Group::password, 48, {"Ünïcödé ✓", "ü", "🔑", "", "=1+2"});
+        // A field of one line break, which a reader drops when it is not quoted.
+        save("ada", Group::password, 12, {"breaks", "\r", "\n", "\r\n", "\r"});
         save("ada", Group::payment, 2, {"Visa", "0042", "Ada L", "01/30", "net", "bank pw"});
         save("ada", Group::address, 4, {"Home", "1 Road", "", "Town", "D", "S", "007"});
         save("bob", Group::password, 1, {"Bob's own", "b", "b", "", ""});
@@ -514,6 +536,14 @@ private slots:
         QCOMPARE(read("out.csv"),
                  "Title,Username,Password,URL,Notes\r\nMail,ada,\"pw, \"\"x\"\"\",https://m.example,\r\n");
         QCOMPARE(mode_of("out.csv"), 0600);
+
+        save("ada", Group::password, 7, {"CR", "\r", "", "", "\r"});
+        QCOMPARE(cli({"export", "ada", "--output", "cr.csv"}).status, 0);
+        QCOMPARE(read("cr.csv"),
+                 "Title,Username,Password,URL,Notes\r\nMail,ada,\"pw, \"\"x\"\"\",https://m.example,\r\n"
+                 "CR,\"\r\",,,\"\r\"\r\n");
+        QVERIFY(QFile::remove("out.csv"));
+        QVERIFY(QFile::rename("cr.csv", "out.csv"));
 
         const Run to_stdout = cli({"export", "ada", "--output", "-"});
         QCOMPARE(to_stdout.status, 0);
@@ -664,6 +694,50 @@ private slots:
         QTest::addRow("a template row changed")
             << "UPDATE copy_address SET city = 'x' WHERE val_no = 'address_box_2'" << 1
             << QStringList{"copy_address row 2 holds a value in city", "database.db: 1 problem found"} << "";
+        QTest::addRow("a changed line_1, the first value column of a template")
+            << "UPDATE copy_address SET line_1 = '' WHERE val_no = 'address_box_4'" << 1
+            << QStringList{"copy_address row 4 holds a value in line_1", "database.db: 1 problem found"}
+            << "";
+        QTest::addRow("a changed pin_code, the last value column of a template")
+            << "UPDATE copy_address SET pin_code = 7 WHERE val_no = 'address_box_1'" << 1
+            << QStringList{"copy_address row 1 holds a value in pin_code", "database.db: 1 problem found"}
+            << "";
+        // Reading either view would never end: only the schema is looked at.
+        QTest::addRow("a template as an endless view")
+            << "DROP TABLE copy_password; CREATE VIEW copy_password (val_no, fe_name, username, password, "
+               "ref_1, ref_2) AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+               "SELECT 'data_' || n, 'empty', NULL, NULL, NULL, NULL FROM r"
+            << 1 << QStringList{"copy_password is a view, not a table", "database.db: 1 problem found"} << "";
+        QTest::addRow("users_data as an endless view")
+            << "DROP TABLE users_data; CREATE VIEW users_data (username, password, first_name, last_name, "
+               "question_1, answer_1, question_2, answer_2) AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+               "SELECT n + 1 FROM r) SELECT 'u' || n, '', '', '', '', '', '', '' FROM r"
+            << 1 << QStringList{"users_data is a view, not a table",  "ada_password belongs to no account",
+                                "ada_payment belongs to no account",  "ada_address belongs to no account",
+                                "bob_password belongs to no account", "bob_payment belongs to no account",
+                                "bob_address belongs to no account",  "database.db: 7 problems found"}
+            << "";
+        QTest::addRow("a vault table as a view")
+            << "DROP TABLE bob_address; CREATE VIEW bob_address AS SELECT * FROM copy_address" << 1
+            << QStringList{"account bob: bob_address is a view, not a table", "database.db: 1 problem found"}
+            << "";
+        QTest::addRow("a trigger and a view of no account")
+            << "CREATE TRIGGER watch AFTER UPDATE ON ada_password BEGIN DELETE FROM bob_password;END; "
+               "CREATE VIEW peek AS SELECT password FROM ada_password"
+            << 1
+            << QStringList{"trigger watch is not part of a Vaultwell database",
+                           "view peek is not part of a Vaultwell database", "database.db: 2 problems found"}
+            << "";
+        // Names from the file reach the terminal with their control characters
+        // written out, and each problem stays on one line.
+        QTest::addRow("table names holding terminal controls")
+            << QString::fromUtf8("CREATE TABLE \"\x1b[2J\x1b[8mhidden\" (x); CREATE TABLE \"\xc2\x9b"
+                                 "2Jc1\" (x); CREATE TABLE \"two\nlines\x7f\" (x)")
+            << 1
+            << QStringList{"\\x1b[2J\\x1b[8mhidden belongs to no account",
+                           "\\u009b2Jc1 belongs to no account", "two\\x0alines\\x7f belongs to no account",
+                           "database.db: 3 problems found"}
+            << "";
         QTest::addRow("garbage bytes")
             << "garbage" << 1 << QStringList{} << "database.db: file is not a database";
         QTest::addRow("an empty file")
@@ -1350,6 +1424,179 @@ private slots:
                             QString("source '%1' && complete -p vaultwell-cli").arg(VAULTWELL_COMPLETION)});
         QVERIFY(bash.waitForFinished(10000));
         QCOMPARE(bash.readAllStandardOutput(), "complete -F _vaultwell_cli vaultwell-cli\n");
+    }
+
+    // The destination is looked at before the password is asked; a file that
+    // appears there while the password is typed is someone else's.
+    void a_destination_made_while_the_password_is_typed_data()
+    {
+        QTest::addColumn<bool>("force");
+        QTest::addRow("without --force: left alone") << false;
+        QTest::addRow("with --force: replaced by a new file, never written into") << true;
+    }
+    void a_destination_made_while_the_password_is_typed()
+    {
+        QFETCH(bool, force);
+        save("ada", Group::password, 1, {"Mail", "ada", "vault-pw", "", ""});
+        QStringList arguments{"export", "ada", "--output", "out.csv"};
+        if (force)
+            arguments << "--force";
+        Terminal_Run run(arguments);
+        QVERIFY2(run.wait_for("Password for ada: ").endsWith("Password for ada: "), run.shown().constData());
+        // Another's file, open to all, with a second name that stays with it.
+        write("out.csv", "theirs\n");
+        QVERIFY(QFile::setPermissions("out.csv", QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(::link("out.csv", "theirs.csv"), 0);
+        run.type("pw1\n");
+        const int status = run.finish();
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), force ? 0 : 1);
+        if (!force)
+            QVERIFY2(run.shown().contains("out.csv exists; it was left unchanged"), run.shown().constData());
+        QCOMPARE(read("theirs.csv"), "theirs\n");
+        QCOMPARE(read("out.csv"),
+                 force ? QByteArray("Title,Username,Password,URL,Notes\r\nMail,ada,vault-pw,,\r\n")
+                       : QByteArray("theirs\n"));
+        if (force)
+            QCOMPARE(mode_of("out.csv"), 0600);
+        QCOMPARE(folder_entries(), (QStringList{"database.db", "out.csv", "resources", "theirs.csv"}));
+    }
+
+    void a_backup_of_a_damaged_file_fails_its_check_and_leaves_nothing()
+    {
+        // Bytes of one vault table's page overwritten: the pages still copy, but
+        // the copy fails the engine's integrity check.
+        long long page = 0;
+        long long page_size = 0;
+        {
+            Connection db;
+            page = std::get<long long>(
+                db.first("SELECT rootpage FROM sqlite_schema WHERE name = 'ada_password'")->value(0));
+            page_size = std::get<long long>(db.first("PRAGMA page_size")->value(0));
+        }
+        QFile file("database.db");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((page - 1) * page_size + 8));
+        file.write(QByteArray(64, '\xff'));
+        file.close();
+        QVERIFY(cli({"check"}).status != 0);
+        const QStringList entries = folder_entries();
+
+        const Run run = cli({"backup", "copy.db"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(lines(run.err),
+                 QStringList{"vaultwell-cli backup: the copy of database.db fails the integrity "
+                             "check (vaultwell-cli check says why); nothing was written to "
+                             "copy.db"});
+        QCOMPARE(folder_entries(), entries);
+    }
+
+    void import_prints_titles_with_their_control_characters_written_out()
+    {
+        write("in.csv", "Title,Password\n\"empty\x1b[2J\x1b[8m\",1\nlast\x1b]0;title\x07,2\n");
+        for (int k = 1; k <= 47; ++k)
+            save("ada", Group::password, k, {"S" + std::to_string(k), "", "", "", ""});
+        save("ada", Group::password, 48, {"empty", "", "", "", ""});
+        const Run run = cli({"import", "ada", "in.csv", "--partial"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(lines(run.out),
+                 (QStringList{"imported 1 entry into the slots of ada: data_48",
+                              "data_48 \"empty\\x1b[2J\\x1b[8m\": the name marks an empty slot, "
+                              "so the slot is shown as empty and a later import may fill it again",
+                              "not imported, no empty slot left: password \"last\\x1b]0;title\\x07\""}));
+        // Stored as the file holds it.
+        QCOMPARE(vault("ada", Group::password)[47][1], "empty\x1b[2J\x1b[8m");
+    }
+
+    void import_refuses_what_no_slot_can_keep_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("a NUL in a name")
+            << QByteArray(R"({"password": [{"fe_name": "a\u0000b", "password": "p"}]})")
+            << "password entry 1: fe_name holds a NUL character";
+        QTest::addRow("a NUL at the end of an address field, after a good entry")
+            << QByteArray(
+                   R"({"password": [{"fe_name": "ok"}], "address": [{"fe_name": "Home", "pin_code": "7\u0000"}]})")
+            << "address entry 1: pin_code holds a NUL character";
+    }
+    void import_refuses_what_no_slot_can_keep()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, error);
+        write("in.json", json);
+        const QByteArray before = read("database.db");
+        const Run run = cli({"import", "ada", "in.json"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(lines(run.err).size(), 1);
+        QVERIFY2(run.err.startsWith("vaultwell-cli import: in.json: " + error), qPrintable(run.err));
+        QCOMPARE(read("database.db"), before);
+    }
+
+    // Far more than 57 slots can hold: refused before it is parsed, whether the
+    // size is known beforehand (a file) or not (a pipe).
+    void an_import_file_beyond_64_mib_is_refused_unread_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addRow("a file one byte too large") << "file";
+        QTest::addRow("a pipe one byte too long") << "pipe";
+    }
+    void an_import_file_beyond_64_mib_is_refused_unread()
+    {
+        QFETCH(QString, source);
+        const qint64 limit = qint64(64) << 20;
+        const QByteArray before = read("database.db");
+        QProcess process;
+        if (source == "file") {
+            {
+                QFile file("big.csv");
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("Title,Password\n");
+                QVERIFY(file.resize(limit + 1)); // the rest reads as NUL bytes, never parsed
+            }
+            process.start(QStringLiteral(VAULTWELL_CLI), {"import", "ada", "big.csv"});
+        } else {
+            process.start("bash",
+                          {"-c", QStringLiteral("\"$0\" import ada <(head -c %1 /dev/zero)").arg(limit + 1),
+                           QStringLiteral(VAULTWELL_CLI)});
+        }
+        process.write("pw1\n");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        const QStringList err = lines(QString::fromUtf8(process.readAllStandardError()));
+        QCOMPARE(err.size(), 1);
+        QVERIFY2(err[0].endsWith("holds more than 64 MiB; it was not read"), qPrintable(err[0]));
+        QCOMPARE(read("database.db"), before);
+    }
+
+    // A view in the place of users_data would make the login's reads endless.
+    void export_and_import_refuse_a_view_for_a_table_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("export") << QStringList{"export", "ada", "--output", "out.csv"};
+        QTest::addRow("import") << QStringList{"import", "ada", "in.csv"};
+    }
+    void export_and_import_refuse_a_view_for_a_table()
+    {
+        QFETCH(QStringList, arguments);
+        write("in.csv", "Title,Password\nA,1\n");
+        {
+            Connection db;
+            db.exec("DROP TABLE users_data");
+            db.exec(
+                "CREATE VIEW users_data (username, password, first_name, last_name, question_1, answer_1, "
+                "question_2, answer_2) AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                "SELECT 'ada', '', '', '', '', '', '', '' FROM r");
+        }
+        const Run run = cli(arguments);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(lines(run.err),
+                 QStringList{"vaultwell-cli " + arguments[0] +
+                             ": database.db: users_data is a view, not a table; vaultwell-cli "
+                             "check lists what is wrong"});
+        QVERIFY(!QFile::exists("out.csv"));
     }
 
     void usage_errors_are_one_line_data()

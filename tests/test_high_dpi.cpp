@@ -13,6 +13,7 @@
 #include "screens/sign_up.h"
 #include "screens/slot_editor.h"
 #include "tests/support/main_window.h"
+#include "tests/support/pictures.h"
 #include "tests/support/program.h"
 #include "tests/support/vault.h"
 #include "tests/support/widgets.h"
@@ -31,6 +32,7 @@
 #include <QStyle>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -55,18 +57,23 @@ QImage picture_file(const QString& name)
 }
 
 // Whether the grab of a widget shows every opaque pixel of the picture
-// unchanged somewhere: true of the file drawn at this ratio, false of one
-// stretched from fewer pixels.
+// somewhere, each within the levels another processor's rounding may move it:
+// true of the file drawn at this ratio, false of one stretched from fewer pixels.
 bool shows_picture(QWidget* widget, const QImage& picture)
 {
     const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= test_support::max_channel_difference &&
+               std::abs(qGreen(a) - qGreen(b)) <= test_support::max_channel_difference &&
+               std::abs(qBlue(a) - qBlue(b)) <= test_support::max_channel_difference;
+    };
     for (int dy = 0; dy + picture.height() <= shown.height(); ++dy) {
         for (int dx = 0; dx + picture.width() <= shown.width(); ++dx) {
             bool same = true;
             for (int y = 0; same && y < picture.height(); ++y) {
                 for (int x = 0; same && x < picture.width(); ++x) {
                     const QRgb p = picture.pixel(x, y);
-                    same = qAlpha(p) < 255 || shown.pixel(dx + x, dy + y) == p;
+                    same = qAlpha(p) < 255 || near(shown.pixel(dx + x, dy + y), p);
                 }
             }
             if (same)
@@ -251,9 +258,10 @@ private slots:
         const QPixmap pixmap = resources::picture("about.png", ratio);
         QCOMPARE(pixmap.devicePixelRatio(), shown.contains("@2x") ? 2.0 : 1.0);
         QCOMPARE(pixmap.deviceIndependentSize().toSize(), QSize(32, 32));
-        QCOMPARE(
-            pixmap.toImage().convertToFormat(QImage::Format_ARGB32),
-            QImage(QStringLiteral(VAULTWELL_RESOURCES) + '/' + shown).convertToFormat(QImage::Format_ARGB32));
+        QString why;
+        QVERIFY2(test_support::same_picture(pixmap.toImage(),
+                                            QImage(QStringLiteral(VAULTWELL_RESOURCES) + '/' + shown), &why),
+                 qPrintable(why));
     }
 
     void windows_keep_their_size_over_more_device_pixels_data() { add_window_rows(); }
@@ -292,11 +300,10 @@ private slots:
             }
             if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
                 QCOMPARE(button->iconSize(), logical);
-                QVERIFY2(button->icon()
-                                 .pixmap(logical, picture_ratio)
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_ARGB32) == picture,
-                         qPrintable(what));
+                QString why;
+                QVERIFY2(test_support::same_picture(button->icon().pixmap(logical, picture_ratio).toImage(),
+                                                    picture, &why),
+                         qPrintable(what + ": " + why));
             }
             // Pixel for pixel where the window is drawn at the picture's own ratio.
             if (scale_factor() == picture_ratio)

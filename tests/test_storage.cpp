@@ -1,6 +1,7 @@
 #include "storage/accounts.h"
 #include "storage/database.h"
 #include "storage/digest.h"
+#include "storage/maintenance.h"
 #include "storage/provision.h"
 #include "storage/slots.h"
 #include "storage/vault.h"
@@ -11,14 +12,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
 #include <tuple>
 
 using namespace storage;
+
+Q_DECLARE_METATYPE(storage::Group)
 using test_support::Work_Folder;
 
 namespace {
@@ -191,6 +196,129 @@ private slots:
             db.exec("DELETE FROM copy_address WHERE val_no = 'address_box_4'");
         }
         QVERIFY_THROWS_EXCEPTION(Error, provision("database.db"));
+    }
+
+    // Every column of every template row is compared, the first and last of
+    // each group included: a template that holds anything is not provisioned.
+    void the_template_check_compares_every_column_data()
+    {
+        QTest::addColumn<Group>("group");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("fault");
+        for (Group group : all_groups) {
+            const Group_Shape& s = shape(group);
+            const QString table = QString::fromUtf8(s.template_table.data(), s.template_table.size());
+            for (std::string_view c : s.columns) {
+                const QString column = QString::fromUtf8(c.data(), c.size());
+                const int row = int(s.columns.size() % 3) + 1;
+                QString fault = table + QString(" row %1 ").arg(row);
+                if (column == "val_no")
+                    fault += "is not " + QString::fromStdString(slot_id(group, row));
+                else if (column == "fe_name")
+                    fault += "is not named empty";
+                else
+                    fault += "holds a value in " + column;
+                QTest::addRow("%s.%s", qPrintable(table), qPrintable(column)) << group << column << fault;
+            }
+        }
+    }
+    void the_template_check_compares_every_column()
+    {
+        QFETCH(Group, group);
+        QFETCH(QString, column);
+        QFETCH(QString, fault);
+        Work_Folder folder;
+        Connection db;
+        QCOMPARE(template_fault(db, group), std::string());
+        const Group_Shape& s = shape(group);
+        const int row = int(s.columns.size() % 3) + 1;
+        // The empty text, which differs from the NULL a template holds only in its kind.
+        db.exec("UPDATE " + std::string(s.template_table) + " SET " + column.toStdString() +
+                    " = '' WHERE val_no = ?",
+                {slot_id(group, row)});
+        QCOMPARE(QString::fromStdString(template_fault(db, group)), fault);
+        QVERIFY(!is_provisioned(db));
+    }
+
+    // Reading a view or virtual table in a table's place can run for ever, so it
+    // is told by the schema alone, and the file is not taken as provisioned.
+    void only_real_tables_count_as_the_programs_tables_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("users_fault");
+        QTest::addColumn<QString>("password_fault");
+        QTest::addColumn<QStringList>("foreign");
+        const QString endless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) ";
+        QTest::addRow("an endless view as a template")
+            << "DROP TABLE copy_password; CREATE VIEW copy_password (val_no, fe_name, username, password, "
+               "ref_1, "
+               "ref_2) AS " +
+                   endless + "SELECT 'data_1', 'empty', NULL, NULL, NULL, NULL FROM r"
+            << ""
+            << "copy_password is a view, not a table" << QStringList{"view copy_password"};
+        QTest::addRow("an endless view as users_data")
+            << "DROP TABLE users_data; CREATE VIEW users_data (username, password, first_name, last_name, "
+               "question_1, answer_1, question_2, answer_2) AS " +
+                   endless + "SELECT n, '', '', '', '', '', '', '' FROM r"
+            << "users_data is a view, not a table"
+            << "" << QStringList{"view users_data"};
+        QTest::addRow("a view named in another letter case")
+            << "DROP TABLE copy_password; CREATE VIEW COPY_PASSWORD AS SELECT * FROM copy_address"
+            << ""
+            << "copy_password is a view, not a table" << QStringList{"view COPY_PASSWORD"};
+        QTest::addRow("a virtual table as a template")
+            << "DROP TABLE copy_password; CREATE VIRTUAL TABLE copy_password USING fts5(val_no, fe_name, "
+               "username, "
+               "password, ref_1, ref_2)"
+            << ""
+            << "copy_password is a virtual table, not a table" << QStringList{"virtual table copy_password"};
+        QTest::addRow("a trigger")
+            << "CREATE TRIGGER t AFTER INSERT ON users_data BEGIN DELETE FROM copy_address;END"
+            << ""
+            << "" << QStringList{"trigger t"};
+        QTest::addRow("a view of its own") << "CREATE VIEW v AS SELECT 1"
+                                           << ""
+                                           << "" << QStringList{"view v"};
+    }
+    void only_real_tables_count_as_the_programs_tables()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, users_fault);
+        QFETCH(QString, password_fault);
+        QFETCH(QStringList, foreign);
+        Work_Folder folder;
+        {
+            Connection db;
+            for (const QString& statement : change.split("; "))
+                db.exec(statement.toStdString());
+        }
+        Connection db;
+        QCOMPARE(QString::fromStdString(users_data_fault(db)), users_fault);
+        QCOMPARE(QString::fromStdString(template_fault(db, Group::password)), password_fault);
+        QStringList found;
+        for (const Schema_Object& object : foreign_schema_objects(db))
+            found << QString::fromStdString(object.kind + " " + object.name);
+        QCOMPARE(found, foreign);
+        QVERIFY(!is_provisioned(db));
+        QVERIFY_THROWS_EXCEPTION(Error, provision("database.db"));
+        const auto names = table_names(db);
+        QCOMPARE(std::ranges::count(names, std::string("copy_password")), password_fault.isEmpty() ? 1 : 0);
+    }
+
+    void connections_trust_nothing_the_file_says()
+    {
+        Work_Folder folder;
+        Connection db;
+        int trusted = -1;
+        int defensive = -1;
+        sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
+        sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+        QCOMPARE(trusted, 0);
+        QCOMPARE(defensive, 1);
+        // Defensive mode: the schema cannot be written directly.
+        db.exec("PRAGMA writable_schema = ON");
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 db.exec("UPDATE sqlite_schema SET sql = '' WHERE name = 'copy_address'"));
     }
 
     void registration_stores_the_record_and_three_filled_vault_tables()
