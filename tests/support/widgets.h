@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMetaType>
 #include <QPoint>
 #include <QString>
 
@@ -26,7 +27,8 @@ QPoint under_the_copy_picture(const QWidget* copy_button);
 // The widgets that Tab visits, in order, starting from the first one.
 QList<QWidget*> focus_chain(QWidget* first);
 
-// One row of a window's widget table.
+// One row of a window's widget table; a column of a test's data table:
+// QTest::addColumn<Table_Row>("row").
 struct Table_Row
 {
     QPoint at;      // x < 0: centred across the top of the window
@@ -43,3 +45,5 @@ struct Table_Row
 void check_table_row(const QWidget* widget, const Table_Row& row);
 
 } // namespace test_support
+
+Q_DECLARE_METATYPE(test_support::Table_Row)
