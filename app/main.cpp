@@ -1,4 +1,5 @@
 #include "app/ending.h"
+#include "app/font_configuration.h"
 #include "app/look.h"
 #include "app/windows.h"
 #include "screens/login.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    look::Font_Configuration fonts;
     QApplication app(argc, argv);
     // Lets a Wayland desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vaultwell.Vaultwell"));
@@ -18,6 +20,7 @@ int main(int argc, char** argv)
     ending::on_signals();
     look::install(app);
     main_window::load();
+    fonts.wait();
     try {
         windows::open<Login_Window>();
     } catch (const std::exception& e) {
