@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
-#include <utility>
 
 using namespace test_support;
 
@@ -319,7 +318,7 @@ private slots:
         QCOMPARE(d->heading->text(), QString("Delete Your Account"));
         QCOMPARE(d->heading->x(), (460 - d->heading->width()) / 2);
         QCOMPARE(d->heading->font().pointSize(), 20);
-        const std::pair<QWidget*, Table_Row> table[] = {
+        check_rows({
             {d->background_image, {{5, 180}, "", ""}},
             {d->about_icon, {{425, 0}, "", ""}},
             {d->sorry, {{100, 40}, "  We are sorry to see you go", ""}},
@@ -331,12 +330,9 @@ private slots:
             {d->delete_button, {{20, 240}, "Delete your Account", ""}},
             {d->clear_button, {{240, 240}, "Clear", ""}},
             {d->exit_button, {{350, 240}, "Exit", ""}},
-        };
-        for (const auto& [widget, row] : table) {
-            check_table_row(widget, row);
-            if (QTest::currentTestFailed())
-                return;
-        }
+        });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(d->note->palette().color(QPalette::WindowText), look::orange);
         QTest::keyClicks(d->password_entry, "pw");
         QCOMPARE(d->password_entry->displayText(), QString("**"));

@@ -5,6 +5,8 @@
 #include <QMetaType>
 #include <QPoint>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 class QWidget;
 
@@ -43,6 +45,9 @@ struct Table_Row
 // with the row's text and, when the row names one, its font. The caller
 // returns when QTest::currentTestFailed() says so.
 void check_table_row(const QWidget* widget, const Table_Row& row);
+
+// Each widget against its row, in order, stopping at the first that fails.
+void check_rows(std::initializer_list<std::pair<const QWidget*, Table_Row>> rows);
 
 } // namespace test_support
 
