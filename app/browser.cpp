@@ -6,22 +6,10 @@
 
 namespace browser {
 
-namespace {
-
-std::function<void(const QString&)>& hook()
-{
-    static std::function<void(const QString&)> h;
-    return h;
-}
-
-} // namespace
-
 void open(const QString& address)
 {
-    if (hook()) {
-        hook()(address);
+    if (hook().take(address))
         return;
-    }
     // The outcome is not reported, so the toolkit's warning that no browser
     // could be found stays off standard error while the request is made.
     const QtMessageHandler previous =
@@ -30,9 +18,10 @@ void open(const QString& address)
     qInstallMessageHandler(previous);
 }
 
-void set_hook(std::function<void(const QString&)> h)
+Hook<const QString&>& hook()
 {
-    hook() = std::move(h);
+    static Hook<const QString&> seam;
+    return seam;
 }
 
 } // namespace browser

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/hook.h"
+
 #include <QString>
-#include <functional>
 
 namespace browser {
 
@@ -9,7 +10,7 @@ namespace browser {
 // whatever the outcome.
 void open(const QString& address);
 
-// For tests: while a hook is set, addresses go to it instead.
-void set_hook(std::function<void(const QString&)> hook);
+// For tests: while a function set here is in place, addresses go to it instead.
+Hook<const QString&>& hook();
 
 } // namespace browser

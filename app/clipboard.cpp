@@ -6,22 +6,10 @@
 
 namespace clipboard {
 
-namespace {
-
-std::function<void(const QString&)>& hook()
-{
-    static std::function<void(const QString&)> h;
-    return h;
-}
-
-} // namespace
-
 void copy(const QString& text)
 {
-    if (hook()) {
-        hook()(text);
+    if (hook().take(text))
         return;
-    }
     QClipboard* board = QGuiApplication::clipboard();
     if (!board)
         return;
@@ -31,9 +19,10 @@ void copy(const QString& text)
     board->setMimeData(data, QClipboard::Clipboard);
 }
 
-void set_hook(std::function<void(const QString&)> h)
+Hook<const QString&>& hook()
 {
-    hook() = std::move(h);
+    static Hook<const QString&> seam;
+    return seam;
 }
 
 } // namespace clipboard

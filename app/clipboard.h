@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/hook.h"
+
 #include <QString>
-#include <functional>
 
 namespace clipboard {
 
@@ -9,7 +10,7 @@ namespace clipboard {
 // clipboard managers keep no history of it.
 void copy(const QString& text);
 
-// For tests: while a hook is set, copies go to it instead.
-void set_hook(std::function<void(const QString&)> hook);
+// For tests: while a function set here is in place, copies go to it instead.
+Hook<const QString&>& hook();
 
 } // namespace clipboard

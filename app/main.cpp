@@ -1,4 +1,5 @@
 #include "app/ending.h"
+#include "app/font_configuration.h"
 #include "app/look.h"
 #include "app/windows.h"
 #include "screens/login.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     // No core dump, nor another process of the same user reading this one's
     // memory, while it holds passwords.
     prctl(PR_SET_DUMPABLE, 0);
+    look::Font_Configuration fonts;
     QApplication app(argc, argv);
     // Lets a Wayland desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vaultwell.Vaultwell"));
@@ -22,6 +24,7 @@ int main(int argc, char** argv)
     ending::on_signals();
     look::install(app);
     main_window::load();
+    fonts.wait();
     try {
         windows::open<Login_Window>();
     } catch (const std::exception& e) {

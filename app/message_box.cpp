@@ -9,20 +9,12 @@ namespace message_box {
 
 namespace {
 
-std::function<void(const Box&)>& hook()
-{
-    static std::function<void(const Box&)> h;
-    return h;
-}
-
 void show(Kind kind, const QString& title, const QString& text)
 {
     if (ending::under_way())
         return;
-    if (hook()) {
-        hook()(Box{kind, title, text});
+    if (hook().take(Box{kind, title, text}))
         return;
-    }
     QMessageBox::Icon icon = kind == Kind::error     ? QMessageBox::Critical
                              : kind == Kind::warning ? QMessageBox::Warning
                                                      : QMessageBox::Information;
@@ -50,9 +42,10 @@ void information(const QString& title, const QString& text)
     show(Kind::information, title, text);
 }
 
-void set_hook(std::function<void(const Box&)> h)
+Hook<const Box&>& hook()
 {
-    hook() = std::move(h);
+    static Hook<const Box&> seam;
+    return seam;
 }
 
 } // namespace message_box

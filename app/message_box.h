@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/hook.h"
+
 #include <QString>
-#include <functional>
 
 namespace message_box {
 
@@ -24,8 +25,8 @@ void error(const QString& title, const QString& text);
 void warning(const QString& title, const QString& text);
 void information(const QString& title, const QString& text);
 
-// For tests: while a hook is set no box is shown; the hook is called where the
-// box would be open, so it can act before the box is dismissed.
-void set_hook(std::function<void(const Box&)> hook);
+// For tests: while a function set here is in place no box is shown; it is
+// called where the box would be open, so it can act before the box is dismissed.
+Hook<const Box&>& hook();
 
 } // namespace message_box

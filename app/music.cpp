@@ -18,12 +18,6 @@ Mix_Music* stream = nullptr;
 std::string stream_file;
 std::optional<app::File_Identity> stream_identity;
 
-std::function<void(const std::string&)>& hook()
-{
-    static std::function<void(const std::string&)> h;
-    return h;
-}
-
 void release_stream()
 {
     if (stream) {
@@ -57,10 +51,8 @@ bool open_audio()
 
 void play(const std::string& file)
 {
-    if (hook()) {
-        hook()("play " + file);
+    if (hook().take("play " + file))
         return;
-    }
     if (!audio_open)
         return;
     // The stream loaded from this very file, unchanged since, restarts from
@@ -89,17 +81,16 @@ void play(const std::string& file)
 
 void stop()
 {
-    if (hook()) {
-        hook()("stop");
+    if (hook().take("stop"))
         return;
-    }
     if (audio_open)
         Mix_HaltMusic();
 }
 
-void set_hook(std::function<void(const std::string&)> h)
+Hook<const std::string&>& hook()
 {
-    hook() = std::move(h);
+    static Hook<const std::string&> seam;
+    return seam;
 }
 
 } // namespace music

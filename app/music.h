@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "app/hook.h"
+
 #include <string>
 
 // The background music, on SDL_mixer's music stream.
@@ -18,7 +19,8 @@ void play(const std::string& file);
 // Stops the music stream; the next play starts from the beginning.
 void stop();
 
-// For tests: while a hook is set, play and stop only tell it ("play FILE", "stop").
-void set_hook(std::function<void(const std::string&)> hook);
+// For tests: while a function set here is in place, play and stop only tell
+// it ("play FILE", "stop").
+Hook<const std::string&>& hook();
 
 } // namespace music

@@ -36,8 +36,8 @@ void run_steps(std::shared_ptr<std::vector<std::function<void()>>> steps, std::s
 
 void session(probe::Done done)
 {
-    // Every box is answered at once.
-    message_box::set_hook([](const message_box::Box&) {});
+    // Every box is answered at once, to the end of the program.
+    static const auto answered = message_box::hook().set([](const message_box::Box&) {});
     auto steps = std::make_shared<std::vector<std::function<void()>>>();
     *steps = {
         [] { login_screen()->sign_up_button->click(); },

@@ -90,7 +90,7 @@ long long run_probe(const std::string& program, const char* mode, const std::str
 void add_startup_figure()
 {
     startup = &add_figure("start-up to the login window's first paint", 1.3);
-    startup_linked = &add_figure("  for reference: bare program, same libraries", 0);
+    startup_linked = &add_figure("  for reference: same libraries against none", 0);
 }
 
 void add_memory_figure()
@@ -114,10 +114,13 @@ void run_probes(int runs)
                 if (round >= 0)
                     times[which].push_back(static_cast<double>(ns) * 1e-9);
             }
+        // The program against the bare program with the same libraries loaded:
+        // what the program does itself. The reference row prices the libraries
+        // against the bare program without them.
         startup->median = median(times[0]);
-        startup->floor = median(times[1]);
+        startup->floor = median(times[2]);
         startup_linked->median = median(times[2]);
-        startup_linked->floor = startup->floor;
+        startup_linked->floor = median(times[1]);
         std::fprintf(stderr, "bench: start-up measured %d times each\n", runs);
     }
     if (memory) {

@@ -3,6 +3,7 @@
 #include "app/accessibility.h"
 #include "app/look.h"
 #include "app/message_box.h"
+#include "app/name_rules.h"
 #include "app/text.h"
 #include "app/windows.h"
 #include "screens/about.h"
@@ -13,64 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
-#include <unicode/casemap.h>
-#include <unicode/edits.h>
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 namespace {
-
-// Letters of every script: general categories Lu, Ll, Lt, Lm and Lo.
-bool is_letter(char32_t c)
-{
-    return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_L_MASK) != 0;
-}
-
-// Decimal digits of every script and digits such as the superscripts.
-bool is_digit(char32_t c)
-{
-    int type = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE);
-    return type == U_NT_DECIMAL || type == U_NT_DIGIT;
-}
-
-// Taken code point by code point, so letters beyond the BMP count as one.
-template <class Test> bool every_character(const QString& text, Test test)
-{
-    const QList<uint> code_points = text.toUcs4();
-    return std::ranges::all_of(code_points, [&](uint c) { return test(static_cast<char32_t>(c)); });
-}
-
-// The first character upper-cased, all others lower-cased, with the full case
-// mappings of the root locale ("ß" becomes "SS", a final "Σ" becomes "ς").
-QString normalised_name(const QString& typed)
-{
-    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(app::utf8(typed));
-    if (name.isEmpty())
-        return typed;
-    const int32_t first_end = name.moveIndex32(0, 1);
-    icu::UnicodeString first(name, 0, first_end);
-    first.toUpper(icu::Locale::getRoot());
-
-    // The rest is lowered as part of the whole name, so that a final sigma
-    // sees the letters before it; the edits tell where the rest begins.
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        icu::CaseMap::toLower("", 0, name.getBuffer(), name.length(), nullptr, 0, nullptr, status);
-    status = U_ZERO_ERROR;
-    icu::UnicodeString lowered;
-    icu::Edits edits;
-    char16_t* buffer = lowered.getBuffer(length);
-    icu::CaseMap::toLower("", 0, name.getBuffer(), name.length(), buffer, length, &edits, status);
-    lowered.releaseBuffer(U_SUCCESS(status) ? length : 0);
-    const int32_t rest = edits.getFineIterator().destinationIndexFromSourceIndex(first_end, status);
-    if (U_FAILURE(status))
-        return typed;
-
-    std::string out;
-    first.append(lowered, rest, lowered.length() - rest).toUTF8String(out);
-    return app::qt(out);
-}
 
 QString with_question_mark(const QString& question)
 {
@@ -164,9 +109,9 @@ void Sign_Up_Window::save_data()
         refusal = "The username already exists, Please Change";
     else if (pass.isEmpty())
         refusal = "Please Enter the Password";
-    else if (every_character(pass, is_letter))
+    else if (name_rules::only_letters(pass))
         refusal = "Your Password only contains Alphabets try including some numbers";
-    else if (every_character(pass, is_digit))
+    else if (name_rules::only_digits(pass))
         refusal = "Your Password only contains number try including some alphabets";
     else if (pass != retyped)
         refusal = "Your Passwords do not match please check again";
@@ -206,9 +151,10 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
         storage::Connection db;
         storage::register_account(
             db, {app::utf8(user_name), storage::secret_digest(app::utf8(password_text)),
-                 app::utf8(normalised_name(first_name_text)), app::utf8(normalised_name(last_name_text)),
-                 app::utf8(with_question_mark(question_1)), storage::secret_digest(app::utf8(answer_1)),
-                 app::utf8(with_question_mark(question_2)), storage::secret_digest(app::utf8(answer_2))});
+                 app::utf8(name_rules::normalised(first_name_text)),
+                 app::utf8(name_rules::normalised(last_name_text)), app::utf8(with_question_mark(question_1)),
+                 storage::secret_digest(app::utf8(answer_1)), app::utf8(with_question_mark(question_2)),
+                 storage::secret_digest(app::utf8(answer_2))});
         db.commit();
     } catch (const storage::Error& e) {
         // Nothing was committed, so nothing of the account remains; the inputs stay.

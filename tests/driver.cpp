@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     faulty_vfs::watch(on_file_call);
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(trace_connection));
     test_support::start_program();
-    message_box::set_hook([](const message_box::Box& box) {
+    const auto boxes = message_box::hook().set([](const message_box::Box& box) {
         say("box\t" + kind_name(box.kind) + "\t" + box.title + "\t" + box.text);
         pause_if("box:" + box.title);
     });

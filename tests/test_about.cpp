@@ -86,35 +86,24 @@ private slots:
     void the_window_and_its_widgets_data()
     {
         QTest::addColumn<QString>("widget");
-        QTest::addColumn<QPoint>("at");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<int>("points");
-        QTest::addColumn<bool>("bold");
-        QTest::addColumn<bool>("underline");
-        QTest::addRow("picture") << "my_label" << QPoint(5, 50) << ""
-                                 << "" << 0 << false << false;
-        QTest::addRow("greeting") << "my_text" << QPoint(190, 50) << about_settings::greeting << "georgia"
-                                  << 11 << false << false;
-        QTest::addRow("email label") << "email" << QPoint(200, 190) << "Email:"
-                                     << "arial" << 10 << false << false;
+        QTest::addColumn<Table_Row>("row");
+        QTest::addRow("picture") << "my_label" << Table_Row{{5, 50}, "", "", 0, false, false};
+        QTest::addRow("greeting") << "my_text"
+                                  << Table_Row{{190, 50}, about_settings::greeting, "georgia", 11, false,
+                                               false};
+        QTest::addRow("email label") << "email" << Table_Row{{200, 190}, "Email:", "arial", 10, false, false};
         QTest::addRow("contact address")
-            << "email_info" << QPoint(240, 187) << about_settings::contact_address << "times new roman" << 12
-            << false << true;
-        QTest::addRow("blog button") << "view_blog" << QPoint(360, 250) << "View My Blog"
-                                     << "georgia" << 12 << true << false;
-        QTest::addRow("exit button") << "exit_button" << QPoint(490, 250) << "Exit"
-                                     << "georgia" << 12 << true << false;
+            << "email_info"
+            << Table_Row{{240, 187}, about_settings::contact_address, "times new roman", 12, false, true};
+        QTest::addRow("blog button") << "view_blog"
+                                     << Table_Row{{360, 250}, "View My Blog", "georgia", 12, true, false};
+        QTest::addRow("exit button") << "exit_button"
+                                     << Table_Row{{490, 250}, "Exit", "georgia", 12, true, false};
     }
     void the_window_and_its_widgets()
     {
         QFETCH(QString, widget);
-        QFETCH(QPoint, at);
-        QFETCH(QString, text);
-        QFETCH(QString, family);
-        QFETCH(int, points);
-        QFETCH(bool, bold);
-        QFETCH(bool, underline);
+        QFETCH(Table_Row, row);
         Main_Window_Open main;
         About_Window* about = open_about();
         const std::map<QString, QWidget*> widgets{
@@ -122,7 +111,7 @@ private slots:
             {"email", about->email},         {"email_info", about->email_info},
             {"view_blog", about->view_blog}, {"exit_button", about->exit_button},
         };
-        check_table_row(widgets.at(widget), {at, text, family, points, bold, underline});
+        check_table_row(widgets.at(widget), row);
     }
 
     void the_frame_heading_and_colours()

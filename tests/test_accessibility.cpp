@@ -165,7 +165,6 @@ private slots:
         // A box always stands over a window of the program.
         windows::open<Login_Window>();
         settle();
-        message_box::set_hook(nullptr);
         QString role_seen;
         QString name_seen;
         QString description_seen;

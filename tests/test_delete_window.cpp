@@ -318,23 +318,22 @@ private slots:
         QCOMPARE(d->heading->text(), QString("Delete Your Account"));
         QCOMPARE(d->heading->x(), (460 - d->heading->width()) / 2);
         QCOMPARE(d->heading->font().pointSize(), 20);
-        QCOMPARE(d->background_image->pos(), QPoint(5, 180));
-        QCOMPARE(d->about_icon->pos(), QPoint(425, 0));
-        QCOMPARE(d->sorry->text(), QString("  We are sorry to see you go"));
-        QCOMPARE(d->sorry->pos(), QPoint(100, 40));
-        QCOMPARE(d->note->text(), QString("Note: You cannot recover your account once deleted"));
-        QCOMPARE(d->note->pos(), QPoint(2, 100));
+        check_rows({
+            {d->background_image, {{5, 180}, "", ""}},
+            {d->about_icon, {{425, 0}, "", ""}},
+            {d->sorry, {{100, 40}, "  We are sorry to see you go", ""}},
+            {d->note, {{2, 100}, "Note: You cannot recover your account once deleted", ""}},
+            {d->password, {{62, 140}, "Password", ""}},
+            {d->password_entry, {{140, 140}, "", ""}},
+            {d->retype_password, {{10, 170}, "Retype Password", ""}},
+            {d->retype_password_entry, {{140, 170}, "", ""}},
+            {d->delete_button, {{20, 240}, "Delete your Account", ""}},
+            {d->clear_button, {{240, 240}, "Clear", ""}},
+            {d->exit_button, {{350, 240}, "Exit", ""}},
+        });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(d->note->palette().color(QPalette::WindowText), look::orange);
-        QCOMPARE(d->password->text(), QString("Password"));
-        QCOMPARE(d->password->pos(), QPoint(62, 140));
-        QCOMPARE(d->password_entry->pos(), QPoint(140, 140));
-        QCOMPARE(d->retype_password->text(), QString("Retype Password"));
-        QCOMPARE(d->retype_password->pos(), QPoint(10, 170));
-        QCOMPARE(d->retype_password_entry->pos(), QPoint(140, 170));
-        QCOMPARE(d->delete_button->text(), QString("Delete your Account"));
-        QCOMPARE(d->delete_button->pos(), QPoint(20, 240));
-        QCOMPARE(d->clear_button->pos(), QPoint(240, 240));
-        QCOMPARE(d->exit_button->pos(), QPoint(350, 240));
         QTest::keyClicks(d->password_entry, "pw");
         QCOMPARE(d->password_entry->displayText(), QString("**"));
 

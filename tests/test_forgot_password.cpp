@@ -499,32 +499,38 @@ private slots:
         QCOMPARE(f->window_forgot->minimumSize(), f->window_forgot->maximumSize());
         QCOMPARE(f->heading->text(), QString("Forgot Password"));
         QCOMPARE(f->heading->x(), (600 - f->heading->width()) / 2);
-        QCOMPARE(f->about_icon->pos(), QPoint(565, 0));
-        QCOMPARE(f->dis->pos(), QPoint(0, 0));
-        QCOMPARE(f->happy->text(), QString("Don't worry we are here to recover you account "));
-        QCOMPARE(f->happy->pos(), QPoint(70, 40));
-        QCOMPARE(f->username_label->text(), QString("Username"));
-        QCOMPARE(f->username_label->pos(), QPoint(60, 90));
-        QCOMPARE(f->username_entry->pos(), QPoint(140, 90));
-        QCOMPARE(f->get_question_button->pos(), QPoint(160, 130));
-        QCOMPARE(f->clear_username->pos(), QPoint(320, 130));
+        check_rows({
+            {f->about_icon, {{565, 0}, "", ""}},
+            {f->dis, {{0, 0}, "", ""}},
+            {f->happy, {{70, 40}, "Don't worry we are here to recover you account ", ""}},
+            {f->username_label, {{60, 90}, "Username", ""}},
+            {f->username_entry, {{140, 90}, "", ""}},
+            {f->get_question_button, {{160, 130}, "Get Questions", ""}},
+            {f->clear_username, {{320, 130}, "Clear", ""}},
+        });
+        if (QTest::currentTestFailed())
+            return;
 
         f->username_entry->setText("ada");
         QTest::mouseClick(f->get_question_button, Qt::LeftButton);
         settle();
         const QColor pink("#FFB6C1");
         const QColor green("#98FB98");
-        const QList<std::tuple<QWidget*, QPoint>> places{
-            {f->security_question_1, {3, 180}}, {f->security_question_1_text, {160, 180}},
-            {f->security_answer_1, {80, 210}},  {f->security_answer_1_entry, {160, 210}},
-            {f->security_question_2, {3, 260}}, {f->security_question_2_text, {160, 260}},
-            {f->security_answer_2, {80, 290}},  {f->security_answer_2_entry, {160, 290}},
-            {f->change_password, {60, 340}},    {f->clear_answers, {250, 340}},
-            {f->cancel_changes, {390, 340}},
-        };
-        for (const auto& [widget, at] : places)
-            QCOMPARE(widget->pos(), at);
-        QCOMPARE(f->security_question_1->text(), QString("Security Question 1"));
+        check_rows({
+            {f->security_question_1, {{3, 180}, "Security Question 1", ""}},
+            {f->security_question_1_text, {{160, 180}, "Favourite colour?", ""}},
+            {f->security_answer_1, {{80, 210}, "Answer 1", ""}},
+            {f->security_answer_1_entry, {{160, 210}, "", ""}},
+            {f->security_question_2, {{3, 260}, "Security Question 2", ""}},
+            {f->security_question_2_text, {{160, 260}, "Favourite drink?", ""}},
+            {f->security_answer_2, {{80, 290}, "Answer 2", ""}},
+            {f->security_answer_2_entry, {{160, 290}, "", ""}},
+            {f->change_password, {{60, 340}, "Change Password", ""}},
+            {f->clear_answers, {{250, 340}, "Clear", ""}},
+            {f->cancel_changes, {{390, 340}, "Cancel", ""}},
+        });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->security_question_1->palette().color(QPalette::WindowText), pink);
         QCOMPARE(f->security_answer_2->palette().color(QPalette::WindowText), green);
         // One line high; a read-only box ignores typing.
@@ -540,12 +546,16 @@ private slots:
         Boxes shown;
         QTest::mouseClick(f->change_password, Qt::LeftButton);
         settle();
-        QCOMPARE(f->enter_new_password->pos(), QPoint(5, 210));
-        QCOMPARE(f->enter_new_password_entry->pos(), QPoint(170, 210));
-        QCOMPARE(f->retype_password->pos(), QPoint(30, 240));
-        QCOMPARE(f->retype_password_entry->pos(), QPoint(170, 240));
-        QCOMPARE(f->change_password->pos(), QPoint(130, 280));
-        QCOMPARE(f->clear_password->pos(), QPoint(300, 280));
+        check_rows({
+            {f->enter_new_password, {{5, 210}, "Enter New Password", ""}},
+            {f->enter_new_password_entry, {{170, 210}, "", ""}},
+            {f->retype_password, {{30, 240}, "Retype Password", ""}},
+            {f->retype_password_entry, {{170, 240}, "", ""}},
+            {f->change_password, {{130, 280}, "Change Password", ""}},
+            {f->clear_password, {{300, 280}, "Clear", ""}},
+        });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->enter_new_password->palette().color(QPalette::WindowText), pink);
     }
 

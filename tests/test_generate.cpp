@@ -107,50 +107,39 @@ private slots:
     void widgets_lie_where_the_table_puts_them_data()
     {
         QTest::addColumn<QString>("widget");
-        QTest::addColumn<QPoint>("at");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<int>("points");
-        QTest::addColumn<bool>("bold");
-        QTest::addRow("line image") << "background_image" << QPoint(0, 400) << ""
-                                    << "" << 0 << false;
-        QTest::addRow("about icon") << "about_icon" << QPoint(470, 0) << ""
-                                    << "" << 0 << false;
-        QTest::addRow("happy") << "happy" << QPoint(70, 40) << "Make your password more safer "
-                               << "Maiandra GD" << 14 << false;
-        QTest::addRow("length label") << "password_length_label" << QPoint(5, 120) << "Password Length"
-                                      << "timesnewroman" << 12 << false;
-        QTest::addRow("length selector") << "password_length" << QPoint(140, 123) << ""
-                                         << "" << 0 << false;
-        QTest::addRow("option 1") << "radio_1" << QPoint(10, 145)
-                                  << "(Weaker Password) Only Lowercase Letters"
-                                  << "Gabriola" << 17 << true;
-        QTest::addRow("option 2") << "radio_2" << QPoint(10, 185)
-                                  << "(Weaker Password) Only Uppercase Letters"
-                                  << "Gabriola" << 17 << true;
-        QTest::addRow("option 3") << "radio_3" << QPoint(10, 225) << "(Weak Password) Only Letters"
-                                  << "Gabriola" << 17 << true;
-        QTest::addRow("option 4") << "radio_4" << QPoint(10, 265)
-                                  << "(Strong Password) Only Letters and digits"
-                                  << "Gabriola" << 17 << true;
-        QTest::addRow("option 5") << "radio_5" << QPoint(10, 305)
-                                  << "(Stronger Password) Letters, Digits and Symbols"
-                                  << "Gabriola" << 17 << true;
-        QTest::addRow("generate") << "generate_button" << QPoint(30, 460) << "Generate"
-                                  << "consolas" << 13 << true;
-        QTest::addRow("clear") << "clear_button" << QPoint(190, 460) << "Clear"
-                               << "consolas" << 13 << true;
-        QTest::addRow("exit") << "exit_button" << QPoint(360, 460) << "Exit"
-                              << "consolas" << 13 << true;
+        QTest::addColumn<Table_Row>("row");
+        QTest::addRow("line image") << "background_image" << Table_Row{{0, 400}, "", "", 0, false};
+        QTest::addRow("about icon") << "about_icon" << Table_Row{{470, 0}, "", "", 0, false};
+        QTest::addRow("happy") << "happy"
+                               << Table_Row{
+                                      {70, 40}, "Make your password more safer ", "Maiandra GD", 14, false};
+        QTest::addRow("length label")
+            << "password_length_label" << Table_Row{{5, 120}, "Password Length", "timesnewroman", 12, false};
+        QTest::addRow("length selector") << "password_length" << Table_Row{{140, 123}, "", "", 0, false};
+        QTest::addRow("option 1")
+            << "radio_1"
+            << Table_Row{{10, 145}, "(Weaker Password) Only Lowercase Letters", "Gabriola", 17, true};
+        QTest::addRow("option 2")
+            << "radio_2"
+            << Table_Row{{10, 185}, "(Weaker Password) Only Uppercase Letters", "Gabriola", 17, true};
+        QTest::addRow("option 3") << "radio_3"
+                                  << Table_Row{
+                                         {10, 225}, "(Weak Password) Only Letters", "Gabriola", 17, true};
+        QTest::addRow("option 4")
+            << "radio_4"
+            << Table_Row{{10, 265}, "(Strong Password) Only Letters and digits", "Gabriola", 17, true};
+        QTest::addRow("option 5")
+            << "radio_5"
+            << Table_Row{{10, 305}, "(Stronger Password) Letters, Digits and Symbols", "Gabriola", 17, true};
+        QTest::addRow("generate") << "generate_button"
+                                  << Table_Row{{30, 460}, "Generate", "consolas", 13, true};
+        QTest::addRow("clear") << "clear_button" << Table_Row{{190, 460}, "Clear", "consolas", 13, true};
+        QTest::addRow("exit") << "exit_button" << Table_Row{{360, 460}, "Exit", "consolas", 13, true};
     }
     void widgets_lie_where_the_table_puts_them()
     {
         QFETCH(QString, widget);
-        QFETCH(QPoint, at);
-        QFETCH(QString, text);
-        QFETCH(QString, family);
-        QFETCH(int, points);
-        QFETCH(bool, bold);
+        QFETCH(Table_Row, row);
         Main_Window_Open main;
         Generate_Window* g = open_generator();
         const std::map<QString, QWidget*> widgets{
@@ -168,7 +157,7 @@ private slots:
             {"clear_button", g->clear_button},
             {"exit_button", g->exit_button},
         };
-        check_table_row(widgets.at(widget), {at, text, family, points, bold});
+        check_table_row(widgets.at(widget), row);
     }
 
     void heading_and_button_widths()

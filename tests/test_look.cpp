@@ -77,65 +77,52 @@ private slots:
     void the_login_widgets_data()
     {
         QTest::addColumn<QString>("role");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QPoint>("at"); // (-1, 0): centred at the top
+        QTest::addColumn<Table_Row>("row");
         QTest::addColumn<int>("chars"); // 0: as wide as its content
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<int>("points");
-        QTest::addColumn<bool>("bold");
         QTest::addColumn<QColor>("background");
         QTest::addColumn<QColor>("foreground");
 
         const QColor none;
-        QTest::addRow("heading") << "heading"
-                                 << "Please Login!!!" << QPoint(-1, 0) << 0 << "arial" << 18 << true
+        QTest::addRow("heading") << "heading" << Table_Row{{-1, 0}, "Please Login!!!", "arial", 18, true} << 0
                                  << look::black << look::orange;
-        QTest::addRow("user name label") << "username_label"
-                                         << "Username:" << QPoint(10, 60) << 0 << "timesnewroman" << 15
-                                         << false << look::black << look::white;
-        QTest::addRow("about icon") << "about_icon"
-                                    << "" << QPoint(365, 0) << 0 << "" << 0 << false << look::black << none;
-        QTest::addRow("user name field")
-            << "username_entry"
-            << "" << QPoint(125, 60) << 20 << "arial" << 15 << false << QColor(0xC0, 0xC0, 0xC0) << none;
-        QTest::addRow("password label") << "password"
-                                        << "Password:" << QPoint(10, 100) << 0 << "timesnewroman" << 15
-                                        << false << look::black << look::white;
-        QTest::addRow("password field")
-            << "password_entry"
-            << "" << QPoint(125, 100) << 20 << "arial" << 15 << false << QColor(0xC0, 0xC0, 0xC0) << none;
-        QTest::addRow("login") << "login_button"
-                               << "Login" << QPoint(50, 150) << 8 << "consolas" << 13 << true
+        QTest::addRow("user name label")
+            << "username_label" << Table_Row{{10, 60}, "Username:", "timesnewroman", 15, false} << 0
+            << look::black << look::white;
+        QTest::addRow("about icon") << "about_icon" << Table_Row{{365, 0}, "", "", 0, false} << 0
+                                    << look::black << none;
+        QTest::addRow("user name field") << "username_entry" << Table_Row{{125, 60}, "", "arial", 15, false}
+                                         << 20 << QColor(0xC0, 0xC0, 0xC0) << none;
+        QTest::addRow("password label")
+            << "password" << Table_Row{{10, 100}, "Password:", "timesnewroman", 15, false} << 0 << look::black
+            << look::white;
+        QTest::addRow("password field") << "password_entry" << Table_Row{{125, 100}, "", "arial", 15, false}
+                                        << 20 << QColor(0xC0, 0xC0, 0xC0) << none;
+        QTest::addRow("login") << "login_button" << Table_Row{{50, 150}, "Login", "consolas", 13, true} << 8
                                << QColor(0xf1, 0xf5, 0xe0) << look::black;
-        QTest::addRow("clear") << "clear_button"
-                               << "Clear" << QPoint(170, 150) << 8 << "consolas" << 13 << true
+        QTest::addRow("clear") << "clear_button" << Table_Row{{170, 150}, "Clear", "consolas", 13, true} << 8
                                << QColor(0xf1, 0xf5, 0xe0) << look::black;
-        QTest::addRow("exit") << "exit_button"
-                              << "Exit" << QPoint(290, 150) << 8 << "consolas" << 13 << true
+        QTest::addRow("exit") << "exit_button" << Table_Row{{290, 150}, "Exit", "consolas", 13, true} << 8
                               << QColor(0xf1, 0xf5, 0xe0) << look::black;
-        QTest::addRow("sign-up link") << "sign_up_button"
-                                      << "Not a user! Sign Up Here" << QPoint(110, 200) << 0 << "Maiandra GD"
-                                      << 12 << false << look::black << look::white;
-        QTest::addRow("recovery link") << "forgot_password_button"
-                                       << "Forgot Password - Recover your account here" << QPoint(30, 230)
-                                       << 0 << "Maiandra GD" << 12 << false << look::black << look::white;
+        QTest::addRow("sign-up link")
+            << "sign_up_button" << Table_Row{{110, 200}, "Not a user! Sign Up Here", "Maiandra GD", 12, false}
+            << 0 << look::black << look::white;
+        QTest::addRow("recovery link")
+            << "forgot_password_button"
+            << Table_Row{{30, 230}, "Forgot Password - Recover your account here", "Maiandra GD", 12, false}
+            << 0 << look::black << look::white;
     }
     void the_login_widgets()
     {
         QFETCH(QString, role);
-        QFETCH(QString, text);
-        QFETCH(QPoint, at);
+        QFETCH(Table_Row, row);
         QFETCH(int, chars);
-        QFETCH(QString, family);
-        QFETCH(int, points);
-        QFETCH(bool, bold);
         QFETCH(QColor, background);
         QFETCH(QColor, foreground);
 
         Work_Folder folder;
         auto* login = windows::open<Login_Window>();
         QWidget* w = widget_named(login, role);
-        check_table_row(w, {at, text, family, points, bold});
+        check_table_row(w, row);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(w->x() + w->width() <= 400);

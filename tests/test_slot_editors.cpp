@@ -351,7 +351,7 @@ private slots:
         Effects effects;
         slot_editor::Editor* editor = open_editor(Group::password, {"Mail", "ada@x", "hunter2", "", ""});
         // The real clipboard, without the recorder.
-        clipboard::set_hook(nullptr);
+        const auto real_clipboard = clipboard::hook().set(nullptr);
         QClipboard* board = QGuiApplication::clipboard();
         board->clear();
         QTest::mouseClick(editor->copy_buttons[2], Qt::LeftButton);

@@ -1,9 +1,5 @@
 #include "tests/support/recorders.h"
 
-#include "app/browser.h"
-#include "app/clipboard.h"
-#include "app/music.h"
-
 namespace test_support {
 
 namespace {
@@ -24,18 +20,12 @@ QString kind_name(message_box::Kind kind)
 } // namespace
 
 Boxes::Boxes()
-{
-    message_box::set_hook([this](const message_box::Box& box) {
-        boxes_.push_back(box);
-        if (on_box)
-            on_box(box);
-    });
-}
-
-Boxes::~Boxes()
-{
-    message_box::set_hook(nullptr);
-}
+    : seam_(message_box::hook().set([this](const message_box::Box& box) {
+          boxes_.push_back(box);
+          if (on_box)
+              on_box(box);
+      }))
+{}
 
 QStringList Boxes::shown() const
 {
@@ -46,17 +36,10 @@ QStringList Boxes::shown() const
 }
 
 Effects::Effects()
-{
-    music::set_hook([this](const std::string& call) { music << QString::fromStdString(call); });
-    clipboard::set_hook([this](const QString& text) { clipboard << text; });
-    browser::set_hook([this](const QString& address) { browser << address; });
-}
-
-Effects::~Effects()
-{
-    music::set_hook(nullptr);
-    clipboard::set_hook(nullptr);
-    browser::set_hook(nullptr);
-}
+    : music_seam_(
+          music::hook().set([this](const std::string& call) { music << QString::fromStdString(call); })),
+      clipboard_seam_(clipboard::hook().set([this](const QString& text) { clipboard << text; })),
+      browser_seam_(browser::hook().set([this](const QString& address) { browser << address; }))
+{}
 
 } // namespace test_support

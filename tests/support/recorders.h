@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/browser.h"
+#include "app/clipboard.h"
 #include "app/message_box.h"
+#include "app/music.h"
 
 #include <QStringList>
 #include <functional>
@@ -15,7 +18,6 @@ class Boxes
 {
 public:
     Boxes();
-    ~Boxes();
     // "warning | Login Error | Please enter the username", one per box, in order.
     QStringList shown() const;
     void clear() { boxes_.clear(); }
@@ -23,6 +25,7 @@ public:
 
 private:
     std::vector<message_box::Box> boxes_;
+    Hook<const message_box::Box&>::Guard seam_;
 };
 
 // Records the program's music, clipboard and browser requests.
@@ -30,10 +33,14 @@ class Effects
 {
 public:
     Effects();
-    ~Effects();
     QStringList music;
     QStringList clipboard;
     QStringList browser;
+
+private:
+    Hook<const std::string&>::Guard music_seam_;
+    Hook<const QString&>::Guard clipboard_seam_;
+    Hook<const QString&>::Guard browser_seam_;
 };
 
 } // namespace test_support

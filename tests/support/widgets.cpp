@@ -87,4 +87,13 @@ void check_table_row(const QWidget* w, const Table_Row& row)
     }
 }
 
+void check_rows(std::initializer_list<std::pair<const QWidget*, Table_Row>> rows)
+{
+    for (const auto& [widget, row] : rows) {
+        check_table_row(widget, row);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 } // namespace test_support

@@ -2,8 +2,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QMetaType>
 #include <QPoint>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 class QWidget;
 
@@ -26,7 +29,8 @@ QPoint under_the_copy_picture(const QWidget* copy_button);
 // The widgets that Tab visits, in order, starting from the first one.
 QList<QWidget*> focus_chain(QWidget* first);
 
-// One row of a window's widget table.
+// One row of a window's widget table; a column of a test's data table:
+// QTest::addColumn<Table_Row>("row").
 struct Table_Row
 {
     QPoint at;      // x < 0: centred across the top of the window
@@ -42,4 +46,9 @@ struct Table_Row
 // returns when QTest::currentTestFailed() says so.
 void check_table_row(const QWidget* widget, const Table_Row& row);
 
+// Each widget against its row, in order, stopping at the first that fails.
+void check_rows(std::initializer_list<std::pair<const QWidget*, Table_Row>> rows);
+
 } // namespace test_support
+
+Q_DECLARE_METATYPE(test_support::Table_Row)
