@@ -3,7 +3,9 @@
 #include "app/ending.h"
 #include "app/windows.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace message_box {
 
@@ -22,7 +24,13 @@ void show(Kind kind, const QString& title, const QString& text)
     box.setWindowModality(Qt::ApplicationModal);
     // Announced as an alert: the title as its name, the text as its description.
     box.setAccessibleDescription(text);
+    // The box belongs to the primary window, so a window manager hands the
+    // focus to that window when the box closes, even when the user was working
+    // in a generator or an editor; the window the user was in gets it back.
+    QPointer<QWidget> working = QApplication::activeWindow();
     box.exec();
+    if (working && working->isVisible())
+        working->activateWindow();
 }
 
 } // namespace

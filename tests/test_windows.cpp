@@ -1,4 +1,5 @@
 #include "app/action.h"
+#include "app/message_box.h"
 #include "app/windows.h"
 #include "screens/about.h"
 #include "screens/login.h"
@@ -6,6 +7,8 @@
 #include "tests/support/streams.h"
 #include "tests/support/work_folder.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +99,35 @@ private slots:
         settle();
         QCOMPARE(visible_windows(), (QStringList{"About", "Login Page"}));
         QCOMPARE(Counted_Screen::alive, 0);
+    }
+
+    // The box belongs to the primary window, but the user was working in the
+    // secondary one and goes on there.
+    void a_box_gives_the_focus_back_to_the_window_the_user_was_in()
+    {
+        Work_Folder folder;
+        windows::open<Counted_Screen>(true);
+        QWidget* working = windows::open<Counted_Screen>(false)->window;
+        working->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), working);
+        QString shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                shown = box->windowTitle();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(10);
+        // The box waits in an event loop of its own, as it does in the running program.
+        QCOMPARE(run_event_loop([] {
+                     message_box::information("Success", "You have copied your password successfully");
+                     QCoreApplication::exit(0);
+                 }),
+                 0);
+        QCOMPARE(shown, QStringLiteral("Success"));
+        QTRY_COMPARE(QApplication::activeWindow(), working);
     }
 
     void every_way_of_closing_frees_the_screen_data()
