@@ -1,5 +1,4 @@
 #include "app/ending.h"
-#include "app/font_configuration.h"
 #include "app/look.h"
 #include "app/windows.h"
 #include "screens/login.h"
@@ -15,7 +14,6 @@ int main(int argc, char** argv)
     // No core dump, nor another process of the same user reading this one's
     // memory, while it holds passwords.
     prctl(PR_SET_DUMPABLE, 0);
-    look::Font_Configuration fonts;
     QApplication app(argc, argv);
     // Lets a Wayland desktop match the windows to the installed menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vaultwell.Vaultwell"));
@@ -24,7 +22,6 @@ int main(int argc, char** argv)
     ending::on_signals();
     look::install(app);
     main_window::load();
-    fonts.wait();
     try {
         windows::open<Login_Window>();
     } catch (const std::exception& e) {
