@@ -16,7 +16,8 @@ payment-card details and postal addresses, shown as a grid of labelled
 slot buttons. Fields copy to the clipboard, marked so that clipboard
 managers keep no history; a generator makes random passwords.
 vaultwell-cli checks, backs up, exports and imports a vault from the
-command line.
+command line, draws passwords, lists and shows slots, and reports
+reused, weak, empty and breached passwords (against an offline list).
 .
 Started from the application menu, it keeps its database in the user's
 data folder, readable by that user alone.")

@@ -152,7 +152,10 @@ Private_File::Private_File(const std::string& destination) : destination_(destin
         fail(errno);
     // The prefix keeps the name within the file system's limit whatever the
     // destination is called.
-    const std::string prefix = "." + name.substr(0, NAME_MAX - 32) + ".vaultwell-";
+    // Appended rather than concatenated: GCC 12 at -O3 warns falsely about the
+    // temporary of "." + std::string.
+    std::string prefix = ".";
+    prefix.append(name, 0, NAME_MAX - 32).append(".vaultwell-");
     for (int attempt = 0; folder_name_.empty(); ++attempt) {
         const std::string candidate = prefix + random_suffix();
         if (::mkdirat(parent_, candidate.c_str(), 0700) == 0)
