@@ -452,7 +452,12 @@ private slots:
         } else {
             QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal_number,
                      qPrintable(QString::number(status)));
-            QCOMPARE(entries("out"), QStringList{});
+            // A signal that comes after the copy took its name ends the
+            // process with the whole copy in place; nothing else is left.
+            const QStringList left = entries("out");
+            QVERIFY2(left.isEmpty() || left == QStringList{"copy.db"}, qPrintable(left.join(", ")));
+            if (!left.isEmpty())
+                QCOMPARE(password_rows("out/copy.db"), password_rows("database.db"));
         }
         QCOMPARE(entries("."), (QStringList{"database.db", "out", "resources"}));
     }
@@ -483,8 +488,16 @@ private slots:
             ::close(watch);
             if (WIFSIGNALED(status)) {
                 QCOMPARE(WTERMSIG(status), signal_number);
-                QCOMPARE(entries("out"), QStringList{});
-                ++interrupted;
+                // A signal that comes after the export took its name ends the
+                // process with the whole export in place; nothing else is left.
+                const QStringList left = entries("out");
+                QVERIFY2(left.isEmpty() || left == QStringList{"ada.csv"}, qPrintable(left.join(", ")));
+                if (left.isEmpty())
+                    ++interrupted;
+                else {
+                    QVERIFY(read("out/ada.csv").contains(secret));
+                    QVERIFY(QFile::remove("out/ada.csv"));
+                }
             } else {
                 QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
                 QCOMPARE(entries("out"), QStringList{"ada.csv"});
