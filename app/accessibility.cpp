@@ -1,6 +1,6 @@
 #include "app/accessibility.h"
 
-#include "app/characters.h"
+#include "core/characters.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>

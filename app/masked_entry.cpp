@@ -1,7 +1,7 @@
 #include "app/masked_entry.h"
 
 #include "app/accessibility.h"
-#include "app/characters.h"
+#include "core/characters.h"
 #include "app/style.h"
 
 #include <QKeyEvent>

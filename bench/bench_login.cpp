@@ -4,7 +4,7 @@
 #include "bench/table.h"
 
 #include "app/music.h"
-#include "app/text.h"
+#include "core/text.h"
 #include "app/windows.h"
 #include "screens/login.h"
 #include "screens/main_window.h"

@@ -2,7 +2,7 @@
 
 #include "cli/files.h"
 #include "cli/password.h"
-#include "cli/printable.h"
+#include "core/printable.h"
 #include "storage/accounts.h"
 #include "storage/database.h"
 #include "storage/maintenance.h"

@@ -2,7 +2,7 @@
 // database.db, draws passwords, and lists, shows and reports on an account's
 // slots from the command line.
 #include "cli/commands.h"
-#include "cli/printable.h"
+#include "core/printable.h"
 #include "cli/report.h"
 #include "cli/view.h"
 

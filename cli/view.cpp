@@ -1,10 +1,10 @@
 #include "cli/view.h"
 
-#include "app/passwords.h"
+#include "core/passwords.h"
 #include "cli/commands.h"
 #include "cli/entries.h"
 #include "cli/password.h"
-#include "cli/printable.h"
+#include "core/printable.h"
 #include "storage/slots.h"
 #include "storage/vault.h"
 

@@ -3,7 +3,7 @@
 #include "app/accessibility.h"
 #include "app/look.h"
 #include "app/message_box.h"
-#include "app/text.h"
+#include "core/text.h"
 #include "app/windows.h"
 #include "screens/about.h"
 #include "screens/login.h"

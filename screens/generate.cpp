@@ -4,7 +4,7 @@
 #include "app/clipboard.h"
 #include "app/look.h"
 #include "app/message_box.h"
-#include "app/passwords.h"
+#include "core/passwords.h"
 #include "app/windows.h"
 #include "screens/about.h"
 

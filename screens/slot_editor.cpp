@@ -3,7 +3,7 @@
 #include "app/accessibility.h"
 #include "app/clipboard.h"
 #include "app/message_box.h"
-#include "app/text.h"
+#include "core/text.h"
 #include "app/windows.h"
 #include "screens/about.h"
 #include "screens/main_window.h"

@@ -1,4 +1,4 @@
-#include "app/name_rules.h"
+#include "core/name_rules.h"
 
 #include <QTest>
 

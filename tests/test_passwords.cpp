@@ -1,4 +1,4 @@
-#include "app/passwords.h"
+#include "core/passwords.h"
 #include "tests/support/alphabets.h"
 
 #include <QTest>

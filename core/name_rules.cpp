@@ -1,6 +1,6 @@
-#include "app/name_rules.h"
+#include "core/name_rules.h"
 
-#include "app/text.h"
+#include "core/text.h"
 
 #include <QList>
 #include <algorithm>

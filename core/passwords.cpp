@@ -1,4 +1,4 @@
-#include "app/passwords.h"
+#include "core/passwords.h"
 
 #include <cerrno>
 #include <cstring>

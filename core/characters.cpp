@@ -1,4 +1,4 @@
-#include "app/characters.h"
+#include "core/characters.h"
 
 #include <algorithm>
 #include <memory>

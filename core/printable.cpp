@@ -1,4 +1,4 @@
-#include "cli/printable.h"
+#include "core/printable.h"
 
 #include <array>
 #include <cstdio>
