@@ -18,7 +18,8 @@ void refuse_views(storage::Connection& db, const std::string& path, const std::s
     for (storage::Group group : storage::all_groups)
         tables.push_back(user_name + std::string(storage::shape(group).table_suffix));
     for (const std::string& table : tables)
-        if (auto fault = storage::table_kind_fault(db, table); !fault.empty() && fault != table + " is missing")
+        if (auto fault = storage::table_kind_fault(db, table);
+            !fault.empty() && fault != table + " is missing")
             throw Failure(path + ": " + fault + "; vaultwell-cli check lists what is wrong");
 }
 

@@ -11,17 +11,18 @@ std::vector<Option> common_options(Needs needs)
     std::vector<Option> options;
     if (needs == Needs::nothing)
         return options;
-    options.push_back({"folder",
-                       "The folder that holds database.db (default: VAULTWELL_HOME, else the current folder when "
-                       "it holds database.db, else the launcher's folder ~/.local/share/vaultwell).",
-                       Kind::folder, "DIR"});
+    options.push_back(
+        {"folder",
+         "The folder that holds database.db (default: VAULTWELL_HOME, else the current folder when "
+         "it holds database.db, else the launcher's folder ~/.local/share/vaultwell).",
+         Kind::folder, "DIR"});
     if (needs == Needs::account) {
         options.push_back({"password-file",
                            "Read the account password from the first line of FILE, which must be the owner's "
                            "alone (mode 600).",
                            Kind::file, "FILE"});
-        options.push_back(
-            {"password-fd", "Read the account password as one line of the open descriptor N.", Kind::number, "N"});
+        options.push_back({"password-fd", "Read the account password as one line of the open descriptor N.",
+                           Kind::number, "N"});
     }
     return options;
 }
@@ -40,8 +41,8 @@ int whole_number(const Invocation& call, const QString& name, int fallback, int 
     bool ok = text.size() <= 9 && digits.match(text).hasMatch();
     const int number = ok ? text.toInt(&ok) : 0;
     if (!ok || number < low || number > high)
-        throw Usage_Error("--" + name.toStdString() + " takes a whole number from " + std::to_string(low) + " to " +
-                          std::to_string(high) + ", not " + text.toStdString());
+        throw Usage_Error("--" + name.toStdString() + " takes a whole number from " + std::to_string(low) +
+                          " to " + std::to_string(high) + ", not " + text.toStdString());
     return number;
 }
 

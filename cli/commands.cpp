@@ -156,7 +156,8 @@ void copy_checked(storage::Connection& source, storage::Connection& copy, const 
     try {
         storage::copy_database(source, copy);
     } catch (const storage::Error& e) {
-        throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " + destination);
+        throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
+                      destination);
     }
     // The engine may stop its check at the first damage it meets rather
     // than list it; either way the copy fails.
@@ -215,7 +216,8 @@ int export_vault(const Vault_Folder& folder, const std::string& user_name, Forma
         count = entries.size();
         text = format == Format::csv ? write_csv(entries) : write_json(entries);
     });
-    const std::string exported = "exported " + counted(count, "slot", "slots") + " of " + printable(user_name);
+    const std::string exported =
+        "exported " + counted(count, "slot", "slots") + " of " + printable(user_name);
     if (output == "-") {
         std::cout << text << std::flush;
         std::cerr << exported << std::endl;
@@ -244,9 +246,11 @@ void refuse_empty_names(const std::vector<Entry>& entries, const std::string& fi
     std::string names;
     for (const Entry& entry : entries)
         if (storage::counts_as_empty(entry.values[0]))
-            names += (names.empty() ? "" : ", ") + group_name(entry.group) + " " + quoted_name(entry.values[0]);
+            names +=
+                (names.empty() ? "" : ", ") + group_name(entry.group) + " " + quoted_name(entry.values[0]);
     if (!names.empty())
-        throw Failure(file + ": named so that its slot would count as empty (a name beginning with \"empty\"): " +
+        throw Failure(file +
+                      ": named so that its slot would count as empty (a name beginning with \"empty\"): " +
                       names + "; nothing was imported");
 }
 
@@ -285,8 +289,8 @@ Import_Result fill_empty_slots(storage::Connection& db, const std::string& user_
         if (wanted.size() > empty.size()) {
             if (!partial)
                 refusals.push_back(std::to_string(wanted.size()) + " " + group_name(group) +
-                                   " entries but only " + std::to_string(empty.size()) + " fit in the empty " +
-                                   group_name(group) + " slots");
+                                   " entries but only " + std::to_string(empty.size()) +
+                                   " fit in the empty " + group_name(group) + " slots");
             for (std::size_t i = empty.size(); i < wanted.size(); ++i)
                 result.left_out.push_back(group_name(group) + " " + quoted_name(wanted[i]->values[0]));
             wanted.resize(empty.size());
@@ -295,7 +299,8 @@ Import_Result fill_empty_slots(storage::Connection& db, const std::string& user_
             store_entry(db, user_name, empty[i], *wanted[i], result);
     }
     if (!refusals.empty())
-        throw Failure(file + " holds " + join(refusals) + "; nothing was imported (--partial imports what fits)");
+        throw Failure(file + " holds " + join(refusals) +
+                      "; nothing was imported (--partial imports what fits)");
     return result;
 }
 
@@ -306,8 +311,9 @@ int import_vault(const Vault_Folder& folder, const std::string& user_name, const
 {
     const std::string source = file == "-" ? "standard input" : file;
     if (file == "-" && !standard_input_is_free())
-        throw Usage_Error("import reads its entries from standard input (-) only when the password comes from "
-                          "--password-file or --password-fd");
+        throw Usage_Error(
+            "import reads its entries from standard input (-) only when the password comes from "
+            "--password-file or --password-fd");
     std::vector<Entry> entries;
     try {
         entries = read_entries(read_file(file), format);

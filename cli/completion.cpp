@@ -123,7 +123,8 @@ std::string bash_values_function()
            "    user)\n"
            "        while IFS= read -r name; do\n"
            "            [[ $name == \"$cur\"* ]] && COMPREPLY+=(\"$name\")\n"
-           "        done < <(\"${COMP_WORDS[0]}\" ${folder:+--folder \"$folder\"} completion accounts 2>/dev/null)\n"
+           "        done < <(\"${COMP_WORDS[0]}\" ${folder:+--folder \"$folder\"} completion accounts "
+           "2>/dev/null)\n"
            "        return ;;\n"
            "    *) return ;;\n    esac\n"
            "    mapfile -t COMPREPLY < <(compgen -W \"$words\" -- \"$cur\")\n}\n\n";
@@ -139,8 +140,8 @@ std::string bash_command_cases(const std::vector<Command>& table)
         cases += "    " + command.name.toStdString() + ") options=\"" + spaced(option_names(command)) +
                  "\"; kinds=(" + kinds.substr(kinds.empty() ? 0 : 1) + ") ;;\n";
     }
-    return cases + "    help) options=\"--help\"; kinds=(\"choice " + spaced(command_names(table)) + "\") ;;\n" +
-           "    *) return ;;\n";
+    return cases + "    help) options=\"--help\"; kinds=(\"choice " + spaced(command_names(table)) +
+           "\") ;;\n" + "    *) return ;;\n";
 }
 
 std::string bash_script(const std::vector<Command>& table)
@@ -157,10 +158,11 @@ std::string bash_script(const std::vector<Command>& table)
         common.push_back("--" + option.name.toStdString());
     std::string group_cases;
     for (Group group : storage::all_groups)
-        group_cases += "        " + std::string(storage::shape(group).slot_prefix) + "[0-9]*) group=" +
-                       group_name(group) + " ;;\n";
+        group_cases += "        " + std::string(storage::shape(group).slot_prefix) +
+                       "[0-9]*) group=" + group_name(group) + " ;;\n";
     return "# bash completion for vaultwell-cli, made by \"vaultwell-cli completion bash\" from its command\n"
-           "# table: commands, options, option values, slot ids, field words by group and account names.\n\n" +
+           "# table: commands, options, option values, slot ids, field words by group and account "
+           "names.\n\n" +
            bash_values_function() +
            "_vaultwell_cli()\n{\n"
            "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
@@ -259,7 +261,8 @@ std::string zsh_option(const Option& option)
 {
     std::string spec = "'--" + option.name.toStdString() + "[" + zsh_text(option.description) + "]";
     if (!option.value_name.isEmpty())
-        spec += ":" + option.value_name.toLower().toStdString() + ":" + zsh_action(option.kind, option.choices);
+        spec +=
+            ":" + option.value_name.toLower().toStdString() + ":" + zsh_action(option.kind, option.choices);
     return spec + "'";
 }
 
@@ -280,14 +283,16 @@ std::string zsh_script(const std::vector<Command>& table)
         for (const Option& option : command.options)
             cases += " " + zsh_option(option);
         for (const Argument& argument : command.arguments)
-            cases += " ':" + argument.name.toLower().toStdString() + ":" + zsh_action(argument.kind, argument.choices) + "'";
+            cases += " ':" + argument.name.toLower().toStdString() + ":" +
+                     zsh_action(argument.kind, argument.choices) + "'";
         cases += " '--help[describe the command]' ;;\n";
     }
     std::string common;
     for (const Option& option : common_options(Needs::account))
         common += " " + zsh_option(option);
     return "#compdef vaultwell-cli\n"
-           "# zsh completion for vaultwell-cli, made by \"vaultwell-cli completion zsh\" from its command table.\n\n"
+           "# zsh completion for vaultwell-cli, made by \"vaultwell-cli completion zsh\" from its command "
+           "table.\n\n"
            "_vaultwell_cli_accounts() {\n"
            "  local -a names folder\n"
            "  local i=${words[(I)--folder]}\n"
@@ -308,7 +313,8 @@ std::string zsh_script(const std::vector<Command>& table)
            "  case $state in\n"
            "    command) _describe 'command' commands ;;\n"
            "    argument)\n      case $words[1] in\n" +
-           cases + "      help) _describe 'command' commands ;;\n      esac ;;\n  esac\n}\n\n_vaultwell-cli \"$@\"\n";
+           cases +
+           "      help) _describe 'command' commands ;;\n      esac ;;\n  esac\n}\n\n_vaultwell-cli \"$@\"\n";
 }
 
 std::string fish_quote(const std::string& text)
@@ -352,8 +358,8 @@ std::string fish_command(const Command& command)
 {
     const std::string when = " -n " + fish_quote("__fish_seen_subcommand_from " + command.name.toStdString());
     std::string out = "complete -c vaultwell-cli -n __fish_use_subcommand -a " +
-                      fish_quote(command.name.toStdString()) + " -d " + fish_quote(zsh_text(command.summary)) +
-                      "\n";
+                      fish_quote(command.name.toStdString()) + " -d " +
+                      fish_quote(zsh_text(command.summary)) + "\n";
     std::vector<Option> options = common_options(command.needs);
     options.insert(options.end(), command.options.begin(), command.options.end());
     for (const Option& option : options)
@@ -368,16 +374,17 @@ std::string fish_command(const Command& command)
 
 std::string fish_script(const std::vector<Command>& table)
 {
-    std::string out = "# fish completion for vaultwell-cli, made by \"vaultwell-cli completion fish\" from its "
-                      "command table.\n\n"
-                      "function __vaultwell_cli_accounts\n"
-                      "    set -l tokens (commandline -opc)\n"
-                      "    set -l folder\n"
-                      "    set -l i (contains -i -- --folder $tokens)\n"
-                      "    and set folder --folder $tokens[(math $i + 1)]\n"
-                      "    $tokens[1] $folder completion accounts 2>/dev/null\n"
-                      "end\n\n"
-                      "complete -c vaultwell-cli -f\n";
+    std::string out =
+        "# fish completion for vaultwell-cli, made by \"vaultwell-cli completion fish\" from its "
+        "command table.\n\n"
+        "function __vaultwell_cli_accounts\n"
+        "    set -l tokens (commandline -opc)\n"
+        "    set -l folder\n"
+        "    set -l i (contains -i -- --folder $tokens)\n"
+        "    and set folder --folder $tokens[(math $i + 1)]\n"
+        "    $tokens[1] $folder completion accounts 2>/dev/null\n"
+        "end\n\n"
+        "complete -c vaultwell-cli -f\n";
     for (const Command& command : table)
         out += fish_command(command);
     return out + "complete -c vaultwell-cli -n __fish_use_subcommand -a help -d 'describe a command'\n";

@@ -60,9 +60,10 @@ void require_database(const Vault_Folder& folder)
     const std::string path = database_path(folder);
     if (exists(path))
         return;
-    throw Failure(path + " does not exist (the folder " + folder.source +
-                  "); choose another folder with --folder DIR or VAULTWELL_HOME, or start vaultwell-start once "
-                  "to make the launcher's");
+    throw Failure(
+        path + " does not exist (the folder " + folder.source +
+        "); choose another folder with --folder DIR or VAULTWELL_HOME, or start vaultwell-start once "
+        "to make the launcher's");
 }
 
 } // namespace cli

@@ -34,7 +34,10 @@ Format format_of(const Invocation& call, const QString& file)
 
 Option format_option()
 {
-    return {"format", "csv or json (default: json for a .json file, otherwise csv).", Kind::choice, "FORMAT",
+    return {"format",
+            "csv or json (default: json for a .json file, otherwise csv).",
+            Kind::choice,
+            "FORMAT",
             {"csv", "json"}};
 }
 
@@ -43,18 +46,27 @@ const Argument user_argument{"USER", "The account.", Kind::user};
 std::vector<Command> file_commands()
 {
     return {
-        {"check", "check database.db and report every problem",
+        {"check",
+         "check database.db and report every problem",
          "Checks database.db: the engine's integrity check, then users_data, the template tables and every "
-         "account's three vault tables with their columns and rows, and tables that belong to no account. Reads "
+         "account's three vault tables with their columns and rows, and tables that belong to no account. "
+         "Reads "
          "only. Prints one line per problem and a summary; exits 3 when it found a problem.",
-         {}, {json_option()}, Needs::folder,
+         {},
+         {json_option()},
+         Needs::folder,
          [](const Invocation& call) { return check(call.folder(), call.flag("json")); }},
-        {"backup", "copy database.db to DEST safely, even while in use",
-         "Copies database.db to DEST as one consistent state, even while Vaultwell runs. The copy is owner-only "
+        {"backup",
+         "copy database.db to DEST safely, even while in use",
+         "Copies database.db to DEST as one consistent state, even while Vaultwell runs. The copy is "
+         "owner-only "
          "and passes the integrity check before it is put in place.",
-         {{"DEST", "The file to write.", Kind::file}}, {{"force", "Replace DEST if it exists."}}, Needs::folder,
+         {{"DEST", "The file to write.", Kind::file}},
+         {{"force", "Replace DEST if it exists."}},
+         Needs::folder,
          [](const Invocation& call) { return backup(call.folder(), call.value(0), call.flag("force")); }},
-        {"export", "write the named slots of USER's vault",
+        {"export",
+         "write the named slots of USER's vault",
          "Asks USER's password and writes the account's named slots: password slots as CSV with the columns "
          "Title,Username,Password,URL,Notes, or every slot as JSON. The file is owner-only.",
          {user_argument},
@@ -67,13 +79,16 @@ std::vector<Command> file_commands()
              if (!output)
                  throw Usage_Error("export needs --output FILE (or --output - for standard output)");
              return export_vault(call.folder(), call.value(0),
-                                 format_of(call, *output == "-" ? "" : QString::fromStdString(*output)), *output,
-                                 call.flag("force"));
+                                 format_of(call, *output == "-" ? "" : QString::fromStdString(*output)),
+                                 *output, call.flag("force"));
          }},
-        {"import", "fill USER's empty slots from FILE",
+        {"import",
+         "fill USER's empty slots from FILE",
          "Asks USER's password and fills the account's empty slots, in slot order, from FILE (- for standard "
-         "input, when the password comes from --password-file or --password-fd): a CSV file whose first row names "
-         "its columns (title or name, username or login_username, password or login_password, url or login_uri, "
+         "input, when the password comes from --password-file or --password-fd): a CSV file whose first row "
+         "names "
+         "its columns (title or name, username or login_username, password or login_password, url or "
+         "login_uri, "
          "notes, note or extra, in any order), or the JSON of export. Stores everything or nothing.",
          {user_argument, {"FILE", "The file to read.", Kind::file}},
          {format_option(),
@@ -87,20 +102,26 @@ std::vector<Command> file_commands()
     };
 }
 
-const Argument slot_argument{"SLOT", "The slot: its id (data_3) or its name, in any letter case.", Kind::slot};
+const Argument slot_argument{"SLOT", "The slot: its id (data_3) or its name, in any letter case.",
+                             Kind::slot};
 
 std::vector<Command> slot_commands()
 {
     return {
-        {"list", "list the named slots of USER's vault",
+        {"list",
+         "list the named slots of USER's vault",
          "Asks USER's password and prints one line per named slot, in slot order: its slot id, group and "
          "feature name, separated by tabs. Prints no field values. Reads only.",
-         {user_argument}, {{"all", "List the empty slots too."}, json_option()}, Needs::account,
+         {user_argument},
+         {{"all", "List the empty slots too."}, json_option()},
+         Needs::account,
          [](const Invocation& call) {
              return list_slots(call.folder(), call.value(0), call.flag("all"), call.flag("json"));
          }},
-        {"show", "print the fields of one slot",
-         "Asks USER's password and prints the fields of SLOT as name: value lines, under the names of the JSON "
+        {"show",
+         "print the fields of one slot",
+         "Asks USER's password and prints the fields of SLOT as name: value lines, under the names of the "
+         "JSON "
          "export; password fields show as ******** unless --show-password is given. Reads only.",
          {user_argument, slot_argument},
          {{"show-password", "Print the password fields too."},
@@ -116,21 +137,29 @@ std::vector<Command> slot_commands()
              return show_slot(call.folder(), call.value(0), call.value(1), call.flag("show-password"),
                               call.option("field"), call.flag("json"));
          }},
-        {"search", "list the named slots that hold TEXT",
-         "Asks USER's password and lists, as list does, the named slots whose feature name, username or first "
+        {"search",
+         "list the named slots that hold TEXT",
+         "Asks USER's password and lists, as list does, the named slots whose feature name, username or "
+         "first "
          "reference contains TEXT, without regard to case. Reads only.",
-         {user_argument, {"TEXT", "The text to look for."}}, {json_option()}, Needs::account,
+         {user_argument, {"TEXT", "The text to look for."}},
+         {json_option()},
+         Needs::account,
          [](const Invocation& call) {
              return search_slots(call.folder(), call.value(0), call.value(1), call.flag("json"));
          }},
-        {"report", "list reused, weak, empty and breached passwords",
+        {"report",
+         "list reused, weak, empty and breached passwords",
          "Asks USER's password and checks the passwords of the named slots: reused (slots that share one "
-         "password), weak (fewer than 10^6 guesses by zxcvbn's estimate), empty, and with --breached, those in "
-         "an offline list of breached passwords. Prints one line per finding, naming the slot by id and name, "
+         "password), weak (fewer than 10^6 guesses by zxcvbn's estimate), empty, and with --breached, those "
+         "in "
+         "an offline list of breached passwords. Prints one line per finding, naming the slot by id and "
+         "name, "
          "and a summary, never a password or a digest. Exits 3 when it found something. Reads only.",
          {user_argument},
          {{"breached",
-           "A breached-password list ordered by hash: SHA1HEX:COUNT lines, sorted; searched, never read whole.",
+           "A breached-password list ordered by hash: SHA1HEX:COUNT lines, sorted; searched, never read "
+           "whole.",
            Kind::file, "FILE"},
           json_option()},
          Needs::account,
@@ -143,9 +172,11 @@ std::vector<Command> slot_commands()
 std::vector<Command> tool_commands()
 {
     return {
-        {"generate", "print a random password",
+        {"generate",
+         "print a random password",
          "Prints one random password and a line end, drawn as the generator window draws it from one of its "
-         "five alphabets: 1 a-z, 2 A-Z, 3 letters, 4 letters and digits, 5 every printable ASCII character but "
+         "five alphabets: 1 a-z, 2 A-Z, 3 letters, 4 letters and digits, 5 every printable ASCII character "
+         "but "
          "the blank. Needs no database.",
          {},
          {{"option", "The alphabet, 1 to 5 (default: 5).", Kind::choice, "N", {"1", "2", "3", "4", "5"}},
@@ -154,8 +185,10 @@ std::vector<Command> tool_commands()
          [](const Invocation& call) {
              return generate(whole_number(call, "option", 5, 1, 5), whole_number(call, "length", 20, 5, 500));
          }},
-        {"completion", "print shell completion for bash, zsh or fish",
-         "Prints the completion script of the shell, made from the command table; accounts prints the account "
+        {"completion",
+         "print shell completion for bash, zsh or fish",
+         "Prints the completion script of the shell, made from the command table; accounts prints the "
+         "account "
          "names of the folder's users_data, one a line, which the scripts offer (no password is needed).",
          {{"SHELL", "bash, zsh, fish or accounts.", Kind::choice, {"bash", "zsh", "fish", "accounts"}}},
          {},

@@ -21,9 +21,8 @@ const std::vector<std::string>& editor_words(Group group)
                                                    "reference-2"};
     static const std::vector<std::string> payment{"feature-name", "card-number", "name-on-card",
                                                   "expiry-date",  "username",    "password"};
-    static const std::vector<std::string> address{"feature-name", "address-line-1", "address-line-2",
-                                                  "town-city",    "district",       "state",
-                                                  "pin-code"};
+    static const std::vector<std::string> address{
+        "feature-name", "address-line-1", "address-line-2", "town-city", "district", "state", "pin-code"};
     return group == Group::password ? password : group == Group::payment ? payment : address;
 }
 
@@ -151,7 +150,8 @@ Field resolve_field(Group group, const std::string& word, const std::string& slo
     for (const auto& [name, column] : import_names(group))
         if (name == wanted)
             return field_of_column(column);
-    throw Usage_Error("unknown field " + word + " of " + slot_id + ", a " + group_name(group) +
+    throw Usage_Error("unknown field " + word + " of " + slot_id +
+                      (group == Group::address ? ", an " : ", a ") + group_name(group) +
                       " slot; its fields are " + joined(editor_words(group)));
 }
 

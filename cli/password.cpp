@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 

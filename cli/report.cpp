@@ -45,7 +45,7 @@ struct Findings
 {
     std::size_t checked = 0;
     std::vector<Finding> reused;
-    std::vector<Finding> weak;     // number: the power of ten of guesses
+    std::vector<Finding> weak; // number: the power of ten of guesses
     std::vector<Finding> empty;
     std::vector<Finding> breached; // number: times seen
     bool breaches_checked = false;
@@ -61,7 +61,8 @@ std::vector<Slot_Password> named_passwords(storage::Connection& db, const std::s
         const auto index = static_cast<std::size_t>(std::ranges::find(columns, "password") - columns.begin());
         if (index == columns.size())
             continue;
-        if (const auto row = storage::slot_row(db, user_name, slot.group, slot.id); row && index < row->size())
+        if (const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
+            row && index < row->size())
             out.push_back({slot, (*row)[index]});
     }
     return out;
@@ -161,8 +162,8 @@ QJsonArray json_of(const std::vector<Finding>& findings, const char* number_key)
 
 } // namespace
 
-int report(const Vault_Folder& folder, const std::string& user_name, const std::optional<std::string>& breach_file,
-           bool json)
+int report(const Vault_Folder& folder, const std::string& user_name,
+           const std::optional<std::string>& breach_file, bool json)
 {
     // Opened first, so that a list that is missing or not in form is told
     // before the password is asked.
@@ -178,8 +179,8 @@ int report(const Vault_Folder& folder, const std::string& user_name, const std::
                     {"reused", json_of(found.reused, nullptr)},
                     {"weak", json_of(found.weak, "guesses_power_of_ten")},
                     {"empty", json_of(found.empty, "")},
-                    {"breached", found.breaches_checked ? QJsonValue(json_of(found.breached, "seen"))
-                                                        : QJsonValue()}});
+                    {"breached",
+                     found.breaches_checked ? QJsonValue(json_of(found.breached, "seen")) : QJsonValue()}});
     else
         std::cout << text_of(found) << std::flush;
     return found.any() ? status::found : status::done;

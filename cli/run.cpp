@@ -44,8 +44,9 @@ std::string overview()
         text += column("--" + option.name + " " + option.value_name, option.description);
     text += column("-h, --help", "Describe the commands; after a command, that command.");
     text += column("-V, --version", "Print vaultwell-cli and its version.");
-    text += "\nThe password is read from the terminal without echo, else as one line of standard input, or from\n"
-            "--password-file or --password-fd; never from an argument or the environment.\n";
+    text +=
+        "\nThe password is read from the terminal without echo, else as one line of standard input, or from\n"
+        "--password-file or --password-fd; never from an argument or the environment.\n";
     return text + "\n" + status_table() +
            "\nvaultwell-cli help COMMAND (or COMMAND --help) describes a command.\n";
 }
@@ -153,7 +154,8 @@ std::string status_table()
            "  0  done, and nothing found\n"
            "  1  could not do it\n"
            "  2  command-line mistake\n"
-           "  3  done, and found something (check's problems, report's findings, an import --partial that left "
+           "  3  done, and found something (check's problems, report's findings, an import --partial that "
+           "left "
            "entries out)\n";
 }
 

@@ -43,7 +43,8 @@ bool contains_without_case(const std::string& text, const QString& wanted)
 }
 
 // Whether the slot's feature name, username or first reference holds text.
-bool slot_matches(storage::Connection& db, const std::string& user_name, const Slot& slot, const QString& text)
+bool slot_matches(storage::Connection& db, const std::string& user_name, const Slot& slot,
+                  const QString& text)
 {
     if (contains_without_case(slot.name, text))
         return true;
@@ -83,9 +84,8 @@ void print_fields(const Slot& slot, const std::vector<std::string>& values, bool
         out += name + ": " + (hidden ? std::string("********") : printable(values[c])) + '\n';
     }
     if (json)
-        print_json({{"slot", json_text(slot.id)},
-                    {"group", json_text(group_name(slot.group))},
-                    {"fields", fields}});
+        print_json(
+            {{"slot", json_text(slot.id)}, {"group", json_text(group_name(slot.group))}, {"fields", fields}});
     else
         std::cout << out << std::flush;
 }

@@ -16,7 +16,8 @@ int list_slots(const Vault_Folder& folder, const std::string& user_name, bool al
 
 // The named slots whose feature name, username or first reference holds
 // text, without regard to case, in list's form.
-int search_slots(const Vault_Folder& folder, const std::string& user_name, const std::string& text, bool json);
+int search_slots(const Vault_Folder& folder, const std::string& user_name, const std::string& text,
+                 bool json);
 
 // The fields of one slot (an id or a name) as "name: value" lines, or the
 // value of field alone, exactly as stored when standard output is not a
