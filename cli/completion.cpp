@@ -144,31 +144,15 @@ std::string bash_command_cases(const std::vector<Command>& table)
            "\") ;;\n" + "    *) return ;;\n";
 }
 
-std::string bash_script(const std::vector<Command>& table)
+// The words before the one completed: the command, the positional
+// arguments, the folder and, from a slot id, the slot's group.
+std::string bash_words_loop()
 {
-    const auto valued = valued_options(table);
-    std::vector<std::string> with_value;
-    std::string value_cases;
-    for (const auto& [name, kind] : valued) {
-        with_value.push_back(name);
-        value_cases += "    " + name + ") _vaultwell_cli_values " + kind + "; return ;;\n";
-    }
-    std::vector<std::string> common;
-    for (const Option& option : common_options(Needs::account))
-        common.push_back("--" + option.name.toStdString());
     std::string group_cases;
     for (Group group : storage::all_groups)
         group_cases += "        " + std::string(storage::shape(group).slot_prefix) +
                        "[0-9]*) group=" + group_name(group) + " ;;\n";
-    return "# bash completion for vaultwell-cli, made by \"vaultwell-cli completion bash\" from its command\n"
-           "# table: commands, options, option values, slot ids, field words by group and account "
-           "names.\n\n" +
-           bash_values_function() +
-           "_vaultwell_cli()\n{\n"
-           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
-           "    local with_value=\" " +
-           spaced(with_value) +
-           " \"\n"
+    return std::string() +
            "    local command= folder= group= options= word i\n"
            "    local -a args=() kinds=()\n"
            "    COMPREPLY=()\n"
@@ -189,9 +173,29 @@ std::string bash_script(const std::vector<Command>& table)
            "        case $word in\n" +
            group_cases +
            "        esac\n"
-           "    done\n"
-           "    case $prev in\n" +
-           value_cases +
+           "    done\n";
+}
+
+std::string bash_script(const std::vector<Command>& table)
+{
+    const auto valued = valued_options(table);
+    std::vector<std::string> with_value;
+    std::string value_cases;
+    for (const auto& [name, kind] : valued) {
+        with_value.push_back(name);
+        value_cases += "    " + name + ") _vaultwell_cli_values " + kind + "; return ;;\n";
+    }
+    std::vector<std::string> common;
+    for (const Option& option : common_options(Needs::account))
+        common.push_back("--" + option.name.toStdString());
+    return "# bash completion for vaultwell-cli, made by \"vaultwell-cli completion bash\" from its command\n"
+           "# table: commands, options, option values, slot ids, field words by group and account "
+           "names.\n\n" +
+           bash_values_function() +
+           "_vaultwell_cli()\n{\n"
+           "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
+           "    local with_value=\" " +
+           spaced(with_value) + " \"\n" + bash_words_loop() + "    case $prev in\n" + value_cases +
            "    esac\n"
            "    if [[ -z $command ]]; then\n"
            "        if [[ $cur == -* ]]; then\n"

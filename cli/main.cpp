@@ -65,6 +65,12 @@ std::vector<Command> file_commands()
          {{"force", "Replace DEST if it exists."}},
          Needs::folder,
          [](const Invocation& call) { return backup(call.folder(), call.value(0), call.flag("force")); }},
+    };
+}
+
+std::vector<Command> transfer_commands()
+{
+    return {
         {"export",
          "write the named slots of USER's vault",
          "Asks USER's password and writes the account's named slots: password slots as CSV with the columns "
@@ -137,6 +143,12 @@ std::vector<Command> slot_commands()
              return show_slot(call.folder(), call.value(0), call.value(1), call.flag("show-password"),
                               call.option("field"), call.flag("json"));
          }},
+    };
+}
+
+std::vector<Command> finding_commands()
+{
+    return {
         {"search",
          "list the named slots that hold TEXT",
          "Asks USER's password and lists, as list does, the named slots whose feature name, username or "
@@ -207,7 +219,7 @@ const std::vector<Command>& commands()
 {
     static const std::vector<Command> table = [] {
         std::vector<Command> all;
-        for (auto part : {file_commands, slot_commands, tool_commands})
+        for (auto part : {file_commands, transfer_commands, slot_commands, finding_commands, tool_commands})
             for (Command& command : part())
                 all.push_back(std::move(command));
         return all;

@@ -161,13 +161,23 @@ std::string status_table()
 
 int run(const QStringList& arguments, std::string& command)
 {
-    if (!arguments.isEmpty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::cout << overview();
-        return status::done;
-    }
-    if (!arguments.isEmpty() && (arguments[0] == "--version" || arguments[0] == "-V")) {
-        std::cout << "vaultwell-cli " << VAULTWELL_VERSION << '\n';
-        return status::done;
+    // --help and --version among the options before the command, if any.
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& word = arguments[i];
+        if (word == "--folder" || word == "--password-file" || word == "--password-fd") {
+            ++i;
+            continue;
+        }
+        if (word == "--help" || word == "-h") {
+            std::cout << overview();
+            return status::done;
+        }
+        if (word == "--version" || word == "-V") {
+            std::cout << "vaultwell-cli " << VAULTWELL_VERSION << '\n';
+            return status::done;
+        }
+        if (!word.startsWith('-'))
+            break;
     }
     const QStringList words = with_common_options_after_command(arguments);
     command = " " + printable(words[0].toStdString());

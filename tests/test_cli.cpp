@@ -308,6 +308,9 @@ private:
     std::unique_ptr<Work_Folder> folder;
 
 private slots:
+    // The commands run in the test's folder, whatever the environment of the run names.
+    void initTestCase() { qunsetenv("VAULTWELL_HOME"); }
+
     void init()
     {
         folder = std::make_unique<Work_Folder>();
@@ -1559,6 +1562,36 @@ private slots:
         QCOMPARE(completions(words), replies);
     }
 
+    // The zsh and fish scripts come from the same table: both parse, and fish,
+    // which can be asked directly, completes commands, accounts and values.
+    void zsh_and_fish_completion_parse_and_answer()
+    {
+        const QString dir = QFileInfo(VAULTWELL_COMPLETION).absolutePath();
+        QProcess zsh;
+        zsh.start("zsh", {"-n", dir + "/_vaultwell-cli"});
+        QVERIFY(zsh.waitForFinished(10000));
+        QCOMPARE(zsh.readAllStandardError(), "");
+        QCOMPARE(zsh.exitCode(), 0);
+        const auto fish = [&](const QString& line) {
+            QProcess process;
+            process.start("fish",
+                          {"--no-config", "-c",
+                           QString("set PATH '%1' $PATH; source '%2/vaultwell-cli.fish'; complete -C '%3'")
+                               .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), dir, line)});
+            if (!process.waitForFinished(10000))
+                return QStringList{"(fish did not finish)"};
+            QStringList words;
+            for (const QString& reply :
+                 QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+                words << reply.section('\t', 0, 0);
+            return words;
+        };
+        QCOMPARE(fish("vaultwell-cli sea"), QStringList{"search"});
+        QCOMPARE(fish("vaultwell-cli list "), (QStringList{"ada", "bob"}));
+        QCOMPARE(fish("vaultwell-cli generate --option "), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(fish("vaultwell-cli report --br"), QStringList{"--breached"});
+    }
+
     void completion_is_registered_for_the_command()
     {
         QProcess bash;
@@ -2165,6 +2198,7 @@ private slots:
                            "  completion SHELL            print shell completion for bash, zsh or fish"} +
                    statuses;
         QTest::addRow("--help") << QStringList{"--help"} << statuses;
+        QTest::addRow("--help after a common option") << QStringList{"--folder", "x", "--help"} << statuses;
         QTest::addRow("help") << QStringList{"help"} << statuses;
         QTest::addRow("help COMMAND")
             << QStringList{"help", "search"}
