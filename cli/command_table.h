@@ -3,6 +3,15 @@
 // The command table of vaultwell-cli: what each command takes, for the
 // parser, the help and the completion scripts alike. A command is one entry;
 // the table lists them in the order --help shows them.
+//
+// A command is added as one Command in a function returning its part of the
+// table, listed in commands() (cli/main.cpp). Its run function gets the
+// parsed Invocation and returns a status of cli/status.h; it throws
+// Usage_Error for a command-line mistake and Failure for anything it could not
+// do. A command on an account declares Needs::account and opens it through
+// cli::with_account (cli/account.h), which takes the folder, the password and
+// the login once for all; SLOT and FIELD arguments go through
+// cli::resolve_slot and cli::resolve_field (cli/names.h).
 #include "cli/folder.h"
 
 #include <QCommandLineParser>
