@@ -144,7 +144,8 @@ long peak_kib(const std::string& folder, bool with_list)
     int status = 0;
     rusage usage = {};
     wait4(pid, &status, 0, &usage);
-    if (!written || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    // 0: nothing found, 3: findings; anything else is a failure.
+    if (!written || !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3))
         throw std::runtime_error("vaultwell-cli report failed");
     return usage.ru_maxrss;
 }

@@ -1,7 +1,11 @@
 #include "cli/commands.h"
 
+#include "cli/account.h"
 #include "cli/files.h"
+#include "cli/names.h"
+#include "cli/output.h"
 #include "cli/password.h"
+#include "cli/status.h"
 #include "core/printable.h"
 #include "storage/accounts.h"
 #include "storage/database.h"
@@ -10,16 +14,13 @@
 #include "storage/provision.h"
 #include "storage/vault.h"
 
+#include <QJsonArray>
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <sys/stat.h>
 
 namespace cli {
-
-std::string database_path(const std::string& folder)
-{
-    return folder == "." ? storage::database_file : folder + "/" + storage::database_file;
-}
 
 namespace {
 
@@ -66,58 +67,18 @@ std::vector<std::string> shape_problems(storage::Connection& db)
     return problems;
 }
 
-// Reading a view or virtual table in the place of users_data or a vault table
-// can run for ever, so a file with one is refused before anything is read.
-void refuse_views(storage::Connection& db, const std::string& path, const std::string& user_name)
-{
-    std::vector<std::string> tables{"users_data"};
-    for (Group group : storage::all_groups)
-        tables.push_back(table_of(user_name, group));
-    for (const std::string& table : tables)
-        if (auto fault = storage::table_kind_fault(db, table);
-            !fault.empty() && fault != table + " is missing")
-            throw Failure(path + ": " + fault + "; vaultwell-cli check lists what is wrong");
-}
-
 } // namespace
-
-void require_database(const std::string& path)
-{
-    struct stat st = {};
-    if (::stat(path.c_str(), &st) != 0)
-        throw Failure(path + " does not exist");
-}
-
-void require_login(storage::Connection& db, const std::string& path, const std::string& user_name,
-                   const std::string& password)
-{
-    refuse_views(db, path, user_name);
-    const storage::Login_Check login = storage::check_login(db, user_name, password);
-    if (!login.listed || !login.account)
-        throw Failure("no account is named " + user_name);
-    if (!login.password_matches)
-        throw Failure("wrong password for " + user_name);
-}
 
 namespace {
 
-// Every slot of the groups whose feature name does not count as empty, in slot order.
-std::vector<Entry> named_slots(storage::Connection& db, const std::string& user_name,
-                               const std::vector<Group>& groups)
+// Every named slot of the groups, in slot order, with its values.
+std::vector<Entry> named_entries(storage::Connection& db, const std::string& user_name,
+                                 const std::vector<Group>& groups)
 {
     std::vector<Entry> entries;
-    for (Group group : groups) {
-        const auto names = storage::feature_names(db, user_name, group);
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            if (storage::counts_as_empty(names[k]))
-                continue;
-            auto row =
-                storage::slot_row(db, user_name, group, storage::slot_id(group, static_cast<int>(k) + 1));
-            if (!row)
-                continue;
-            entries.push_back({group, std::vector<std::string>(row->begin() + 1, row->end())});
-        }
-    }
+    for (const Slot& slot : named_slots_of(db, user_name, groups))
+        if (auto row = storage::slot_row(db, user_name, slot.group, slot.id))
+            entries.push_back({slot.group, std::vector<std::string>(row->begin() + 1, row->end())});
     return entries;
 }
 
@@ -139,10 +100,10 @@ std::string quoted_name(const std::string& name)
 
 } // namespace
 
-int check(const std::string& folder)
+namespace {
+
+std::vector<std::string> problems_of(const std::string& path)
 {
-    const std::string path = database_path(folder);
-    require_database(path);
     std::vector<std::string> problems;
     try {
         storage::Connection db(path, storage::Access::read_only);
@@ -157,21 +118,66 @@ int check(const std::string& folder)
                 "-journal is rolled back when Vaultwell or vaultwell-cli backup next opens the file");
         throw Failure(path + ": " + e.what());
     }
+    return problems;
+}
+
+} // namespace
+
+int check(const Vault_Folder& folder, bool json)
+{
+    require_database(folder);
+    const std::string path = database_path(folder);
+    const std::vector<std::string> problems = problems_of(path);
+    const int status = problems.empty() ? status::done : status::found;
+    if (json) {
+        QJsonArray list;
+        for (const std::string& p : problems)
+            list.append(json_text(p));
+        print_json({{"file", json_text(path)}, {"problems", list}});
+        return status;
+    }
     // Table and user names come from the file.
     for (const std::string& p : problems)
         std::cout << printable(p) << '\n';
     if (problems.empty())
         std::cout << printable(path) << ": no problems found" << std::endl;
     else
-        std::cout << printable(path) << ": " << problems.size()
-                  << (problems.size() == 1 ? " problem" : " problems") << " found" << std::endl;
-    return problems.empty() ? 0 : 1;
+        std::cout << printable(path) << ": " << counted(problems.size(), "problem", "problems") << " found"
+                  << std::endl;
+    return status;
 }
 
-int backup(const std::string& folder, const std::string& destination, bool force)
+namespace {
+
+// A consistent, checked copy of the file in memory.
+void copy_checked(storage::Connection& source, storage::Connection& copy, const std::string& path,
+                  const std::string& destination)
 {
+    try {
+        storage::copy_database(source, copy);
+    } catch (const storage::Error& e) {
+        throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
+                      destination);
+    }
+    // The engine may stop its check at the first damage it meets rather
+    // than list it; either way the copy fails.
+    bool whole = false;
+    try {
+        whole = storage::integrity_problems(copy).empty();
+    } catch (const storage::Error&) {
+    }
+    if (!whole)
+        throw Failure("the copy of " + path +
+                      " fails the integrity check (vaultwell-cli check says why); nothing was written to " +
+                      destination);
+}
+
+} // namespace
+
+int backup(const Vault_Folder& folder, const std::string& destination, bool force)
+{
+    require_database(folder);
     const std::string path = database_path(folder);
-    require_database(path);
     refuse_database(destination, path);
     refuse_existing(destination, force);
     try {
@@ -182,153 +188,162 @@ int backup(const std::string& folder, const std::string& destination, bool force
         // Copied in memory and written through the new file's descriptor, so
         // nothing is ever written to a file by a name others could swap.
         storage::Connection copy = storage::Connection::in_memory();
-        try {
-            storage::copy_database(source, copy);
-        } catch (const storage::Error& e) {
-            throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
-                          destination);
-        }
-        // The engine may stop its check at the first damage it meets rather
-        // than list it; either way the copy fails.
-        bool whole = false;
-        try {
-            whole = storage::integrity_problems(copy).empty();
-        } catch (const storage::Error&) {
-        }
-        if (!whole)
-            throw Failure("the copy of " + path +
-                          " fails the integrity check (vaultwell-cli check says why); "
-                          "nothing was written to " +
-                          destination);
+        copy_checked(source, copy, path, destination);
         write_private_file(destination, force, [&](storage::Private_File& file) { file.write(copy); });
     } catch (const storage::Error& e) {
         throw Failure(path + ": " + e.what());
     }
     std::cout << "copied " << path << " to " << destination << std::endl;
-    return 0;
+    return status::done;
 }
 
-int export_vault(const std::string& folder, const std::string& user_name, Format format,
+int export_vault(const Vault_Folder& folder, const std::string& user_name, Format format,
                  const std::string& output, bool force)
 {
     const std::string path = database_path(folder);
-    require_database(path);
     if (output != "-") {
         refuse_database(output, path);
         refuse_existing(output, force);
     }
-    const std::string password = ask_password(user_name);
     std::string text;
     std::size_t count = 0;
-    try {
-        // As the program opens it: a write left unfinished is rolled back first.
-        storage::Connection db(path);
-        require_login(db, path, user_name, password);
+    // As the program opens it: a write left unfinished is rolled back first.
+    with_account(folder, user_name, storage::Access::read_write, [&](storage::Connection& db) {
         const auto groups = format == Format::csv
                                 ? std::vector<Group>{Group::password}
                                 : std::vector<Group>(storage::all_groups.begin(), storage::all_groups.end());
-        const auto entries = named_slots(db, user_name, groups);
+        const auto entries = named_entries(db, user_name, groups);
         count = entries.size();
         text = format == Format::csv ? write_csv(entries) : write_json(entries);
-    } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what());
-    }
+    });
+    const std::string exported =
+        "exported " + counted(count, "slot", "slots") + " of " + printable(user_name);
     if (output == "-") {
         std::cout << text << std::flush;
-        std::cerr << "exported " << count << (count == 1 ? " slot" : " slots") << " of " << user_name
-                  << std::endl;
-        return 0;
+        std::cerr << exported << std::endl;
+        return status::done;
     }
     write_private_file(output, force, [&](storage::Private_File& file) { file.write(text); });
-    std::cout << "exported " << count << (count == 1 ? " slot" : " slots") << " of " << user_name << " to "
-              << output << std::endl;
-    return 0;
+    std::cout << exported << " to " << output << std::endl;
+    return status::done;
 }
 
-int import_vault(const std::string& folder, const std::string& user_name, const std::string& file,
+namespace {
+
+// What an import did: the slots it filled, notes on what it stored, and the
+// entries --partial left out.
+struct Import_Result
+{
+    std::vector<std::string> placed;
+    std::vector<std::string> notes;
+    std::vector<std::string> left_out;
+};
+
+// A name that marks a slot as empty would leave the entry in a slot that the
+// next import fills again, so such entries are refused before anything else.
+void refuse_empty_names(const std::vector<Entry>& entries, const std::string& file)
+{
+    std::string names;
+    for (const Entry& entry : entries)
+        if (storage::counts_as_empty(entry.values[0]))
+            names +=
+                (names.empty() ? "" : ", ") + group_name(entry.group) + " " + quoted_name(entry.values[0]);
+    if (!names.empty())
+        throw Failure(file +
+                      ": named so that its slot would count as empty (a name beginning with \"empty\"): " +
+                      names + "; nothing was imported");
+}
+
+// Stores one entry in the slot and notes where the stored row reads differently.
+void store_entry(storage::Connection& db, const std::string& user_name, const Slot& slot, const Entry& entry,
+                 Import_Result& result)
+{
+    storage::save_slot(db, user_name, slot.group, slot.id, entry.values);
+    const std::string label = slot.id + " " + quoted_name(entry.values[0]);
+    result.placed.push_back(slot.id);
+    const auto& columns = storage::shape(slot.group).columns;
+    const auto stored = storage::slot_row(db, user_name, slot.group, slot.id);
+    for (std::size_t c = 0; stored && c < entry.values.size(); ++c)
+        if ((*stored)[c + 1] != entry.values[c])
+            result.notes.push_back(label + ": " + std::string(columns[c + 1]) +
+                                   " reads as a number and is stored as one, as the editor stores it, so it "
+                                   "now reads differently from the file");
+    if (entry.values[0].empty())
+        result.notes.push_back(label + ": the entry has no name, so its slot button shows no text");
+}
+
+// Fills the empty slots of each group in slot order; a group with more
+// entries than empty slots is a refusal unless partial.
+Import_Result fill_empty_slots(storage::Connection& db, const std::string& user_name,
+                               const std::vector<Entry>& entries, bool partial, const std::string& file)
+{
+    Import_Result result;
+    std::vector<std::string> refusals;
+    for (Group group : storage::all_groups) {
+        std::vector<Slot> empty = slots_of(db, user_name, std::array{group});
+        std::erase_if(empty, [](const Slot& slot) { return slot.named(); });
+        std::vector<const Entry*> wanted;
+        for (const Entry& entry : entries)
+            if (entry.group == group)
+                wanted.push_back(&entry);
+        if (wanted.size() > empty.size()) {
+            if (!partial)
+                refusals.push_back(std::to_string(wanted.size()) + " " + group_name(group) +
+                                   " entries but only " + std::to_string(empty.size()) +
+                                   " fit in the empty " + group_name(group) + " slots");
+            for (std::size_t i = empty.size(); i < wanted.size(); ++i)
+                result.left_out.push_back(group_name(group) + " " + quoted_name(wanted[i]->values[0]));
+            wanted.resize(empty.size());
+        }
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            store_entry(db, user_name, empty[i], *wanted[i], result);
+    }
+    if (!refusals.empty())
+        throw Failure(file + " holds " + join(refusals) +
+                      "; nothing was imported (--partial imports what fits)");
+    return result;
+}
+
+} // namespace
+
+int import_vault(const Vault_Folder& folder, const std::string& user_name, const std::string& file,
                  Format format, bool partial)
 {
-    const std::string path = database_path(folder);
+    const std::string source = file == "-" ? "standard input" : file;
+    if (file == "-" && !standard_input_is_free())
+        throw Usage_Error(
+            "import reads its entries from standard input (-) only when the password comes from "
+            "--password-file or --password-fd");
     std::vector<Entry> entries;
     try {
         entries = read_entries(read_file(file), format);
     } catch (const Failure& e) {
-        throw Failure(file + ": " + e.what());
+        throw Failure(source + ": " + e.what());
     }
-    require_database(path);
-    const std::string password = ask_password(user_name);
-
-    std::vector<std::string> placed;
-    std::vector<std::string> notes;
-    std::vector<std::string> left_out;
-    try {
-        storage::Connection db(path);
-        require_login(db, path, user_name, password);
-        // Counting the empty slots inside the transaction keeps another
-        // writer from filling one of them before this import does.
-        db.begin();
-        std::vector<std::string> refusals;
-        for (Group group : storage::all_groups) {
-            std::vector<int> empty;
-            const auto names = storage::feature_names(db, user_name, group);
-            for (std::size_t k = 0; k < names.size(); ++k)
-                if (storage::counts_as_empty(names[k]))
-                    empty.push_back(static_cast<int>(k) + 1);
-            std::vector<const Entry*> wanted;
-            for (const Entry& entry : entries)
-                if (entry.group == group)
-                    wanted.push_back(&entry);
-            if (wanted.size() > empty.size()) {
-                if (!partial)
-                    refusals.push_back(std::to_string(wanted.size()) + " " + group_name(group) +
-                                       " entries but only " + std::to_string(empty.size()) +
-                                       " fit in the empty " + group_name(group) + " slots");
-                for (std::size_t i = empty.size(); i < wanted.size(); ++i)
-                    left_out.push_back(group_name(group) + " " + quoted_name(wanted[i]->values[0]));
-                wanted.resize(empty.size());
-            }
-            const auto& columns = storage::shape(group).columns;
-            for (std::size_t i = 0; i < wanted.size(); ++i) {
-                const std::string slot = storage::slot_id(group, empty[i]);
-                const Entry& entry = *wanted[i];
-                storage::save_slot(db, user_name, group, slot, entry.values);
-                const std::string label = slot + " " + quoted_name(entry.values[0]);
-                placed.push_back(slot);
-                const auto stored = storage::slot_row(db, user_name, group, slot);
-                for (std::size_t c = 0; stored && c < entry.values.size(); ++c)
-                    if ((*stored)[c + 1] != entry.values[c])
-                        notes.push_back(label + ": " + std::string(columns[c + 1]) +
-                                        " reads as a number and is stored as one, as the editor stores "
-                                        "it, so it now reads differently from the file");
-                if (storage::counts_as_empty(entry.values[0]))
-                    notes.push_back(label + ": the name marks an empty slot, so the slot is shown as empty "
-                                            "and a later import may fill it again");
-                else if (entry.values[0].empty())
-                    notes.push_back(label + ": the entry has no name, so its slot button shows no text");
-            }
-        }
-        if (!refusals.empty()) {
-            std::string joined;
-            for (const std::string& r : refusals)
-                joined += (joined.empty() ? "" : ", ") + r;
-            throw Failure(file + " holds " + joined + "; nothing was imported (--partial imports what fits)");
-        }
-        db.commit();
-    } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what() + "; nothing was imported");
-    }
-    std::cout << "imported " << placed.size() << (placed.size() == 1 ? " entry" : " entries")
-              << " into the slots of " << printable(user_name);
-    for (std::size_t i = 0; i < placed.size(); ++i)
-        std::cout << (i ? ", " : ": ") << placed[i];
+    refuse_empty_names(entries, source);
+    Import_Result result;
+    with_account(
+        folder, user_name, storage::Access::read_write,
+        [&](storage::Connection& db) {
+            // Counting the empty slots inside the transaction keeps another
+            // writer from filling one of them before this import does.
+            db.begin();
+            result = fill_empty_slots(db, user_name, entries, partial, source);
+            db.commit();
+        },
+        "; nothing was imported");
+    std::cout << "imported " << counted(result.placed.size(), "entry", "entries") << " into the slots of "
+              << printable(user_name);
+    for (std::size_t i = 0; i < result.placed.size(); ++i)
+        std::cout << (i ? ", " : ": ") << result.placed[i];
     std::cout << '\n';
     // Notes and the entries left out name titles from the file.
-    for (const std::string& note : notes)
+    for (const std::string& note : result.notes)
         std::cout << printable(note) << '\n';
-    for (const std::string& rest : left_out)
+    for (const std::string& rest : result.left_out)
         std::cout << "not imported, no empty slot left: " << printable(rest) << '\n';
     std::cout << std::flush;
-    return 0;
+    return result.left_out.empty() ? status::done : status::found;
 }
 
 } // namespace cli

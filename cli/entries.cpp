@@ -110,6 +110,27 @@ void require_text(std::string_view bytes)
         throw Failure("the file is not UTF-8 text");
 }
 
+// Where each field stands in the header; -1 where it is not named.
+std::array<int, field_count> column_positions(const std::vector<std::string>& header)
+{
+    std::array<int, field_count> position;
+    position.fill(-1);
+    bool known = false;
+    for (int field = 0; field < field_count; ++field)
+        for (std::string_view name : header_names()[static_cast<std::size_t>(field)]) {
+            auto found =
+                std::ranges::find_if(header, [&](const std::string& h) { return lower_trimmed(h) == name; });
+            if (found != header.end() && position[static_cast<std::size_t>(field)] < 0) {
+                position[static_cast<std::size_t>(field)] = static_cast<int>(found - header.begin());
+                known = true;
+            }
+        }
+    if (!known)
+        throw Failure("the first record names none of the columns title or name, username, password, url, "
+                      "notes; it is not a header of a CSV export");
+    return position;
+}
+
 } // namespace
 
 std::string group_name(Group group)
@@ -183,22 +204,7 @@ std::vector<Entry> read_csv(std::string_view bytes)
         throw Failure("the file is empty; a CSV file starts with a header naming its columns");
 
     const auto& header = out.records.front();
-    std::array<int, field_count> position;
-    position.fill(-1);
-    bool known = false;
-    for (int field = 0; field < field_count; ++field)
-        for (std::string_view name : header_names()[static_cast<std::size_t>(field)]) {
-            auto found =
-                std::ranges::find_if(header, [&](const std::string& h) { return lower_trimmed(h) == name; });
-            if (found != header.end() && position[static_cast<std::size_t>(field)] < 0) {
-                position[static_cast<std::size_t>(field)] = static_cast<int>(found - header.begin());
-                known = true;
-            }
-        }
-    if (!known)
-        throw Failure("the first record names none of the columns title or name, username, password, url, "
-                      "notes; it is not a header of a CSV export");
-
+    const std::array<int, field_count> position = column_positions(header);
     std::vector<Entry> entries;
     for (std::size_t r = 1; r < out.records.size(); ++r) {
         const auto& record = out.records[r];

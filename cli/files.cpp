@@ -50,7 +50,9 @@ std::string read_file(const std::string& path)
 {
     const Failure too_large(path + " holds more than " + std::to_string(max_import_bytes >> 20) +
                             " MiB; it was not read");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // "-" is standard input, read through a descriptor of its own.
+    const int fd =
+        path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw system_failure(path);
     std::string bytes;

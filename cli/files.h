@@ -26,7 +26,7 @@ void refuse_existing(const std::string& destination, bool force);
 // megabytes at most, and a file far beyond that is refused before it is parsed.
 inline constexpr std::size_t max_import_bytes = std::size_t{64} << 20;
 
-// The whole file as bytes; Failure when it cannot be read or holds more than
+// The whole file as bytes ("-": standard input); Failure when it cannot be read or holds more than
 // max_import_bytes.
 std::string read_file(const std::string& path);
 

@@ -2,10 +2,14 @@
 
 #include "cli/entries.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <iterator>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -117,25 +121,98 @@ private:
     std::size_t count_ = 0;
 };
 
-std::string read_line()
+Failure too_long(const std::string& what)
 {
-    std::string line;
-    if (!std::getline(std::cin, line) && line.empty())
-        throw Failure("no password was given on standard input");
-    return line;
+    return Failure("the password line of " + what + " is longer than 64 KiB; it was not read further");
+}
+
+Password_Source& chosen_source()
+{
+    static Password_Source source;
+    return source;
+}
+
+// Other users could read a file that group or others may open, or change
+// it; it is refused as ssh refuses such a key file.
+std::string password_from_file(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw Failure(path + ": " + std::strerror(errno));
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        throw Failure(path + ": " + std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        throw Failure(path + " is a folder, not a password file");
+    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        throw Failure(path + " may be read or changed by others (mode " + mode +
+                      "); make it the owner's alone (chmod 600) to keep a password in it");
+    }
+    return read_line(fd, path);
 }
 
 } // namespace
 
+void use_password_source(const Password_Source& source)
+{
+    chosen_source() = source;
+}
+
+bool standard_input_is_free()
+{
+    const Password_Source& source = chosen_source();
+    return source.file || (source.fd && *source.fd != STDIN_FILENO);
+}
+
+std::string read_line(int fd, const std::string& what)
+{
+    std::string line;
+    char c = 0;
+    bool any = false;
+    while (true) {
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Failure("the password cannot be read from " + what + ": " + std::strerror(errno));
+        if (n == 0 || c == '\n')
+            break;
+        any = true;
+        line += c;
+        // Room for the CR of a CRLF line end.
+        if (line.size() > max_password_line + 1)
+            throw too_long(what);
+    }
+    if (!any && c != '\n')
+        throw Failure("no password was given on " + what);
+    if (c == '\n' && line.ends_with('\r'))
+        line.pop_back();
+    if (line.size() > max_password_line)
+        throw too_long(what);
+    return line;
+}
+
 std::string ask_password(const std::string& user_name)
 {
+    const Password_Source& source = chosen_source();
+    if (source.file)
+        return password_from_file(*source.file);
+    if (source.fd)
+        return read_line(*source.fd, "descriptor " + std::to_string(*source.fd));
     if (!isatty(STDIN_FILENO))
-        return read_line();
+        return read_line(STDIN_FILENO, "standard input");
     // Echo goes off before the prompt shows, so nothing typed after it is echoed.
     const std::string prompt = "Password for " + user_name + ": ";
     Echo_Off quiet(prompt);
     std::cerr << prompt << std::flush;
-    return read_line();
+    return read_line(STDIN_FILENO, "the terminal");
 }
 
 } // namespace cli

@@ -1,11 +1,16 @@
 #include "cli/report.h"
 
+#include "cli/account.h"
 #include "cli/breach_list.h"
-#include "cli/view.h"
+#include "cli/names.h"
+#include "cli/output.h"
+#include "cli/status.h"
+#include "core/printable.h"
 #include "storage/slots.h"
 #include "storage/vault.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -20,30 +25,45 @@ namespace {
 
 using storage::Group;
 
+// Fewer guesses than this, by zxcvbn's estimate, make a password weak.
+constexpr int weak_below_power_of_ten = 6;
+
 struct Slot_Password
 {
-    std::string slot;
+    Slot slot;
     std::string password;
+};
+
+// One finding: the slots it is about and, for weak and breached, a number.
+struct Finding
+{
+    std::vector<Slot> members;
+    std::uint64_t number = 0;
+};
+
+struct Findings
+{
+    std::size_t checked = 0;
+    std::vector<Finding> reused;
+    std::vector<Finding> weak; // number: the power of ten of guesses
+    std::vector<Finding> empty;
+    std::vector<Finding> breached; // number: times seen
+    bool breaches_checked = false;
+    bool any() const { return !reused.empty() || !weak.empty() || !empty.empty() || !breached.empty(); }
 };
 
 // The password of every named slot that has one, in slot order.
 std::vector<Slot_Password> named_passwords(storage::Connection& db, const std::string& user_name)
 {
     std::vector<Slot_Password> out;
-    for (Group group : storage::all_groups) {
-        const auto& columns = storage::shape(group).columns;
-        const auto column = std::ranges::find(columns, "password");
-        if (column == columns.end())
+    for (const Slot& slot : named_slots_of(db, user_name)) {
+        const auto& columns = storage::shape(slot.group).columns;
+        const auto index = static_cast<std::size_t>(std::ranges::find(columns, "password") - columns.begin());
+        if (index == columns.size())
             continue;
-        const auto index = static_cast<std::size_t>(column - columns.begin());
-        const auto names = storage::feature_names(db, user_name, group);
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            if (storage::counts_as_empty(names[k]))
-                continue;
-            const std::string slot = storage::slot_id(group, static_cast<int>(k) + 1);
-            if (const auto row = storage::slot_row(db, user_name, group, slot); row && index < row->size())
-                out.push_back({slot, (*row)[index]});
-        }
+        if (const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
+            row && index < row->size())
+            out.push_back({slot, (*row)[index]});
     }
     return out;
 }
@@ -63,66 +83,107 @@ std::string sha1_hex(const std::string& password)
         .toStdString();
 }
 
-std::string joined(const std::vector<std::string>& items)
+Findings find(const std::vector<Slot_Password>& named, const Breach_List* breaches)
 {
-    std::string text;
-    for (const std::string& item : items)
-        text += (text.empty() ? "" : ", ") + item;
-    return text;
+    Findings found;
+    found.checked = named.size();
+    found.breaches_checked = breaches != nullptr;
+    std::map<std::string, std::vector<Slot>> sharing;
+    for (const Slot_Password& s : named) {
+        if (s.password.empty()) {
+            found.empty.push_back({{s.slot}});
+            continue;
+        }
+        sharing[s.password].push_back(s.slot);
+        if (const int power = guesses_power_of_ten(s.password); power < weak_below_power_of_ten)
+            found.weak.push_back({{s.slot}, static_cast<std::uint64_t>(std::max(power, 0))});
+        if (breaches)
+            if (const std::uint64_t seen = breaches->times_seen(sha1_hex(s.password)); seen > 0)
+                found.breached.push_back({{s.slot}, seen});
+    }
+    // Each group once, where its first slot stands.
+    for (const Slot_Password& s : named)
+        if (const auto group = sharing.find(s.password);
+            group != sharing.end() && group->second.size() > 1 && group->second.front().id == s.slot.id)
+            found.reused.push_back({group->second});
+    return found;
+}
+
+// data_5 "GitHub"
+std::string named(const Slot& slot)
+{
+    return slot.id + " \"" + printable(slot.name) + "\"";
+}
+
+std::string text_of(const Findings& found)
+{
+    std::string out;
+    for (const Finding& f : found.reused) {
+        std::vector<std::string> members;
+        for (const Slot& slot : f.members)
+            members.push_back(named(slot));
+        out += "reused: " + join(members) + '\n';
+    }
+    for (const Finding& f : found.weak)
+        out += "weak: " + named(f.members[0]) + " (about 10^" + std::to_string(f.number) + " guesses)\n";
+    for (const Finding& f : found.empty)
+        out += "empty: " + named(f.members[0]) + '\n';
+    for (const Finding& f : found.breached)
+        out += "breached: " + named(f.members[0]) + " (seen " + counted(f.number, "time", "times") + ")\n";
+    return out + "summary: checked the passwords of " + counted(found.checked, "named slot", "named slots") +
+           ": " + std::to_string(found.reused.size()) + " reused, " + std::to_string(found.weak.size()) +
+           " weak, " + std::to_string(found.empty.size()) + " empty, " +
+           (found.breaches_checked ? std::to_string(found.breached.size()) + " breached"
+                                   : std::string("breaches not checked (--breached FILE)")) +
+           '\n';
+}
+
+QJsonArray json_of(const std::vector<Finding>& findings, const char* number_key)
+{
+    const auto slot_object = [](const Slot& slot) {
+        return QJsonObject{{"slot", json_text(slot.id)}, {"name", json_text(slot.name)}};
+    };
+    QJsonArray list;
+    for (const Finding& f : findings) {
+        if (!number_key) {
+            QJsonArray members;
+            for (const Slot& slot : f.members)
+                members.append(slot_object(slot));
+            list.append(members);
+            continue;
+        }
+        QJsonObject item = slot_object(f.members[0]);
+        if (*number_key)
+            item.insert(number_key, static_cast<qint64>(f.number));
+        list.append(item);
+    }
+    return list;
 }
 
 } // namespace
 
-int report(const std::string& folder, const std::string& user_name,
-           const std::optional<std::string>& breach_file)
+int report(const Vault_Folder& folder, const std::string& user_name,
+           const std::optional<std::string>& breach_file, bool json)
 {
     // Opened first, so that a list that is missing or not in form is told
     // before the password is asked.
     std::unique_ptr<Breach_List> breaches;
     if (breach_file)
         breaches = std::make_unique<Breach_List>(*breach_file);
-
-    std::vector<std::string> reused;
-    std::vector<std::string> weak;
-    std::vector<std::string> empty;
-    std::vector<std::string> breached;
-    std::size_t checked = 0;
-    with_account(folder, user_name, [&](storage::Connection& db) {
-        const std::vector<Slot_Password> named = named_passwords(db, user_name);
-        checked = named.size();
-        std::map<std::string, std::vector<std::string>> sharing;
-        for (const Slot_Password& s : named) {
-            if (s.password.empty()) {
-                empty.push_back("empty: " + s.slot);
-                continue;
-            }
-            sharing[s.password].push_back(s.slot);
-            if (const int power = guesses_power_of_ten(s.password); power < 6)
-                weak.push_back("weak: " + s.slot + " (about 10^" + std::to_string(power) + " guesses)");
-            if (breaches)
-                if (const std::uint64_t seen = breaches->times_seen(sha1_hex(s.password)); seen > 0)
-                    breached.push_back("breached: " + s.slot + " (seen " + std::to_string(seen) +
-                                       (seen == 1 ? " time)" : " times)"));
-        }
-        // Each group once, where its first slot stands.
-        for (const Slot_Password& s : named)
-            if (const auto group = sharing.find(s.password);
-                group != sharing.end() && group->second.size() > 1 && group->second.front() == s.slot)
-                reused.push_back("reused: " + joined(group->second));
+    Findings found;
+    with_account(folder, user_name, storage::Access::read_only, [&](storage::Connection& db) {
+        found = find(named_passwords(db, user_name), breaches.get());
     });
-
-    std::string out;
-    for (const auto* lines : {&reused, &weak, &empty, &breached})
-        for (const std::string& line : *lines)
-            out += line + '\n';
-    out += "summary: checked the passwords of " + std::to_string(checked) +
-           " named slots: " + std::to_string(reused.size()) + " reused, " + std::to_string(weak.size()) +
-           " weak, " + std::to_string(empty.size()) + " empty, " +
-           (breaches ? std::to_string(breached.size()) + " breached"
-                     : "breaches not checked (--breached FILE)") +
-           '\n';
-    std::cout << out << std::flush;
-    return reused.empty() && weak.empty() && empty.empty() && breached.empty() ? 0 : 1;
+    if (json)
+        print_json({{"checked", static_cast<qint64>(found.checked)},
+                    {"reused", json_of(found.reused, nullptr)},
+                    {"weak", json_of(found.weak, "guesses_power_of_ten")},
+                    {"empty", json_of(found.empty, "")},
+                    {"breached",
+                     found.breaches_checked ? QJsonValue(json_of(found.breached, "seen")) : QJsonValue()}});
+    else
+        std::cout << text_of(found) << std::flush;
+    return found.any() ? status::found : status::done;
 }
 
 } // namespace cli

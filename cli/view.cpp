@@ -1,13 +1,15 @@
 #include "cli/view.h"
 
-#include "core/passwords.h"
-#include "cli/commands.h"
+#include "cli/account.h"
 #include "cli/entries.h"
-#include "cli/password.h"
+#include "cli/names.h"
+#include "cli/output.h"
+#include "cli/status.h"
+#include "core/passwords.h"
 #include "core/printable.h"
-#include "storage/slots.h"
 #include "storage/vault.h"
 
+#include <QJsonArray>
 #include <algorithm>
 #include <iostream>
 
@@ -17,123 +19,131 @@ namespace {
 
 using storage::Group;
 
-struct Slot
+// Slots in list's form: text lines or a JSON document.
+void print_slots(const std::string& user_name, const std::vector<Slot>& members, bool json)
 {
-    Group group;
-    std::string id;
-};
-
-std::optional<Slot> find_slot(const std::string& id)
-{
-    for (Group group : storage::all_groups)
-        for (int k = 1; k <= storage::shape(group).slot_count; ++k)
-            if (storage::slot_id(group, k) == id)
-                return Slot{group, id};
-    return std::nullopt;
-}
-
-std::string slot_ranges()
-{
-    std::string text;
-    for (Group group : storage::all_groups) {
-        const int count = storage::shape(group).slot_count;
-        text +=
-            (text.empty() ? "" : ", ") + storage::slot_id(group, 1) + " to " + storage::slot_id(group, count);
+    if (json) {
+        QJsonArray list;
+        for (const Slot& slot : members)
+            list.append(QJsonObject{{"slot", json_text(slot.id)},
+                                    {"group", json_text(group_name(slot.group))},
+                                    {"name", json_text(slot.name)}});
+        print_json({{"user", json_text(user_name)}, {"slots", list}});
+        return;
     }
-    return text;
+    std::string out;
+    for (const Slot& slot : members)
+        out += slot.id + '\t' + group_name(slot.group) + '\t' + printable(slot.name) + '\n';
+    std::cout << out << std::flush;
 }
 
-// The group's fields as export names them: every column after val_no.
-std::vector<std::string> field_names(Group group)
+bool contains_without_case(const std::string& text, const QString& wanted)
 {
-    const auto& columns = storage::shape(group).columns;
-    return {columns.begin() + 1, columns.end()};
+    return QString::fromStdString(text).contains(wanted, Qt::CaseInsensitive);
 }
 
-bool is_password_field(const std::string& name)
+// Whether the slot's feature name, username or first reference holds text.
+bool slot_matches(storage::Connection& db, const std::string& user_name, const Slot& slot,
+                  const QString& text)
 {
-    return name == "password";
+    if (contains_without_case(slot.name, text))
+        return true;
+    const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
+    const auto& columns = storage::shape(slot.group).columns;
+    for (std::string_view column : {"username", "ref_1"})
+        if (const auto at = static_cast<std::size_t>(std::ranges::find(columns, column) - columns.begin());
+            row && at < columns.size() && at < row->size() && contains_without_case((*row)[at], text))
+            return true;
+    return false;
+}
+
+// The values of the slot's fields after fe_name's column; an empty slot
+// holds nothing yet, as the editor shows it: only its name.
+std::vector<std::string> slot_values(storage::Connection& db, const std::string& user_name, const Slot& slot)
+{
+    const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
+    if (!row)
+        throw Failure(user_name + " has no row " + slot.id + "; vaultwell-cli check says more");
+    std::vector<std::string> values(storage::shape(slot.group).columns.size());
+    for (std::size_t i = 1; i < values.size() && i < row->size(); ++i)
+        values[i] = (*row)[i];
+    if (storage::counts_as_empty(values[1]))
+        std::fill(values.begin() + 2, values.end(), std::string());
+    return values;
+}
+
+void print_fields(const Slot& slot, const std::vector<std::string>& values, bool show_password, bool json)
+{
+    const auto& columns = storage::shape(slot.group).columns;
+    QJsonObject fields;
+    std::string out;
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+        const bool hidden = is_password_column(slot.group, c) && !show_password;
+        const std::string name(columns[c]);
+        fields.insert(json_text(name), hidden ? QJsonValue() : QJsonValue(json_text(values[c])));
+        out += name + ": " + (hidden ? std::string("********") : printable(values[c])) + '\n';
+    }
+    if (json)
+        print_json(
+            {{"slot", json_text(slot.id)}, {"group", json_text(group_name(slot.group))}, {"fields", fields}});
+    else
+        std::cout << out << std::flush;
 }
 
 } // namespace
 
-void with_account(const std::string& folder, const std::string& user_name,
-                  const std::function<void(storage::Connection&)>& read)
-{
-    const std::string path = database_path(folder);
-    require_database(path);
-    const std::string password = ask_password(user_name);
-    try {
-        storage::Connection db(path, storage::Access::read_only);
-        require_login(db, path, user_name, password);
-        read(db);
-    } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what());
-    }
-}
-
 int generate(int option, int length)
 {
     std::cout << passwords::draw(passwords::alphabet(option), length).toStdString() << std::endl;
-    return 0;
+    return status::done;
 }
 
-int list_slots(const std::string& folder, const std::string& user_name, bool all)
+int list_slots(const Vault_Folder& folder, const std::string& user_name, bool all, bool json)
 {
-    std::string out;
-    with_account(folder, user_name, [&](storage::Connection& db) {
-        for (Group group : storage::all_groups) {
-            const auto names = storage::feature_names(db, user_name, group);
-            for (std::size_t k = 0; k < names.size(); ++k)
-                if (all || !storage::counts_as_empty(names[k]))
-                    out += storage::slot_id(group, static_cast<int>(k) + 1) + '\t' + group_name(group) +
-                           '\t' + printable(names[k]) + '\n';
-        }
+    std::vector<Slot> members;
+    with_account(folder, user_name, storage::Access::read_only, [&](storage::Connection& db) {
+        members = all ? slots_of(db, user_name) : named_slots_of(db, user_name);
     });
-    std::cout << out << std::flush;
-    return 0;
+    print_slots(user_name, members, json);
+    return status::done;
 }
 
-int show_slot(const std::string& folder, const std::string& user_name, const std::string& slot_id,
-              bool show_password, const std::optional<std::string>& field)
+int search_slots(const Vault_Folder& folder, const std::string& user_name, const std::string& text, bool json)
 {
-    const auto slot = find_slot(slot_id);
-    if (!slot)
-        throw Usage_Error("unknown slot " + printable(slot_id) + "; the slots are " + slot_ranges());
-    const std::vector<std::string> fields = field_names(slot->group);
-    const auto wanted = field ? std::ranges::find(fields, *field) : fields.end();
-    if (field && wanted == fields.end()) {
-        std::string known;
-        for (const std::string& name : fields)
-            known += (known.empty() ? "" : ", ") + name;
-        throw Usage_Error("unknown field " + printable(*field) + " of " + slot_id + "; its fields are " +
-                          known);
-    }
-
-    std::vector<std::string> values(fields.size());
-    with_account(folder, user_name, [&](storage::Connection& db) {
-        const auto row = storage::slot_row(db, user_name, slot->group, slot->id);
-        if (!row)
-            throw Failure(user_name + " has no row " + slot->id + "; vaultwell-cli check says more");
-        for (std::size_t i = 0; i < fields.size() && i + 1 < row->size(); ++i)
-            values[i] = (*row)[i + 1];
-        // An empty slot holds nothing yet, as the editor shows it: only its name.
-        if (storage::counts_as_empty(values[0]))
-            std::fill(values.begin() + 1, values.end(), std::string());
+    const QString wanted = QString::fromStdString(text);
+    std::vector<Slot> found;
+    with_account(folder, user_name, storage::Access::read_only, [&](storage::Connection& db) {
+        for (const Slot& slot : named_slots_of(db, user_name))
+            if (slot_matches(db, user_name, slot, wanted))
+                found.push_back(slot);
     });
+    print_slots(user_name, found, json);
+    return status::done;
+}
 
-    if (field) {
-        std::cout << printable(values[static_cast<std::size_t>(wanted - fields.begin())]) << std::endl;
-        return 0;
+int show_slot(const Vault_Folder& folder, const std::string& user_name, const std::string& slot_text,
+              bool show_password, const std::optional<std::string>& field, bool json)
+{
+    if (field && json)
+        throw Usage_Error("--field prints one value alone; it takes no --json");
+    // A slot named by its id is known before the password is asked, and so is its field.
+    if (const auto by_id = slot_by_id(slot_text); by_id && field)
+        resolve_field(by_id->group, *field, by_id->id);
+    std::optional<Slot> slot;
+    std::optional<Field> wanted;
+    std::vector<std::string> values;
+    with_account(folder, user_name, storage::Access::read_only, [&](storage::Connection& db) {
+        slot = resolve_slot(db, user_name, slot_text);
+        if (field)
+            wanted = resolve_field(slot->group, *field, slot->id);
+        values = slot_values(db, user_name, *slot);
+    });
+    if (wanted) {
+        std::cout << as_data(values[wanted->column]) << std::endl;
+        return status::done;
     }
-    std::string out;
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        out += fields[i] + ": " +
-               (is_password_field(fields[i]) && !show_password ? std::string("********")
-                                                               : printable(values[i])) +
-               '\n';
-    std::cout << out << std::flush;
-    return 0;
+    print_fields(*slot, values, show_password, json);
+    return status::done;
 }
 
 } // namespace cli

@@ -1,29 +1,29 @@
 #pragma once
 
-#include "storage/database.h"
+#include "cli/folder.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace cli {
 
-// Asks user_name's password as export does, then runs read on the database
-// of folder, opened read-only, once the login check lets the account in.
-// Storage errors become Failure; read sees nothing of a refused login.
-void with_account(const std::string& folder, const std::string& user_name,
-                  const std::function<void(storage::Connection&)>& read);
-
-// One password of the generator's option (1 to 5) and length (5 to 500); a
-// value out of range is a Usage_Error.
+// One password of the generator's option (1 to 5) and length (5 to 500).
 int generate(int option, int length);
 
-// The slots of the account, one line each: slot id, group, feature name.
-int list_slots(const std::string& folder, const std::string& user_name, bool all);
+// The slots of the account, one line each: slot id, group, feature name; or
+// with json one document.
+int list_slots(const Vault_Folder& folder, const std::string& user_name, bool all, bool json);
 
-// The fields of one slot as "name: value" lines, or field's value alone.
-// An unknown slot or field is a Usage_Error, found before the password is asked.
-int show_slot(const std::string& folder, const std::string& user_name, const std::string& slot,
-              bool show_password, const std::optional<std::string>& field);
+// The named slots whose feature name, username or first reference holds
+// text, without regard to case, in list's form.
+int search_slots(const Vault_Folder& folder, const std::string& user_name, const std::string& text,
+                 bool json);
+
+// The fields of one slot (an id or a name) as "name: value" lines, or the
+// value of field alone, exactly as stored when standard output is not a
+// terminal. An unknown field of a slot given by id is a Usage_Error found
+// before the password is asked.
+int show_slot(const Vault_Folder& folder, const std::string& user_name, const std::string& slot,
+              bool show_password, const std::optional<std::string>& field, bool json);
 
 } // namespace cli

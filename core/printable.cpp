@@ -52,6 +52,8 @@ std::string printable(std::string_view text)
         if (lead < 0x80) {
             if (lead < 0x20 || lead == 0x7F)
                 out += escaped("\\x%02x", lead);
+            else if (lead == '\\')
+                out += "\\\\";
             else
                 out += text.front();
             text.remove_prefix(1);

@@ -3,7 +3,8 @@
 # first start makes the data folder and its database, an account made then can
 # log in again after the tree has been moved and the launcher is reached
 # through a symbolic link, a folder of resources of the user's own is kept,
-# and every broken data folder is refused with one line before anything starts.
+# VAULTWELL_HOME chooses the folder for the launcher and the CLI alike, and
+# every broken data folder is refused with one line before anything starts.
 # Usage: desktop_launcher.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -51,7 +52,7 @@ mv "$work/a" "$work/b"
 mkdir "$work/links"
 ln -s "$work/b/bin/vaultwell-start" "$work/links/vaultwell-start"
 before=$(sha256sum <"$folder/database.db")
-(cd / && exec env -u XDG_DATA_HOME HOME="$home" SDL_AUDIODRIVER=dummy "$work/links/vaultwell-start" >>"$output" 2>&1) &
+(cd / && exec env -u XDG_DATA_HOME -u VAULTWELL_HOME HOME="$home" SDL_AUDIODRIVER=dummy "$work/links/vaultwell-start" >>"$output" 2>&1) &
 pid=$!
 w=$(app_window "Login Page")
 [ "$(readlink -f "$folder/resources")" = "$work/b/share/vaultwell/resources" ] ||
@@ -76,6 +77,23 @@ app_window "Login Page" >/dev/null
   fail "the user's own resources folder was replaced"
 provisioned "$xdg/vaultwell" 0 || fail "no database.db was made under XDG_DATA_HOME"
 exit_from_login
+
+# VAULTWELL_HOME wins over XDG_DATA_HOME and HOME, and vaultwell-cli given the
+# same variable opens the same file from any folder.
+vault_home="$work/vault home"
+start_entry "$work/b" HOME="$home" XDG_DATA_HOME="$xdg" VAULTWELL_HOME="$vault_home"
+app_window "Login Page" >/dev/null
+[ "$(readlink "/proc/$pid/cwd")" = "$vault_home" ] || fail "with VAULTWELL_HOME the program runs in $(readlink "/proc/$pid/cwd")"
+[ "$(mode "$vault_home")" = 700 ] || fail "the VAULTWELL_HOME folder is $(mode "$vault_home")"
+provisioned "$vault_home" 0 || fail "no database.db was made in VAULTWELL_HOME"
+exit_from_login
+for cwd in / "$xdg/vaultwell" "$folder"; do
+  out=$(cd "$cwd" && env -u XDG_DATA_HOME HOME="$home" VAULTWELL_HOME="$vault_home" "$work/b/bin/vaultwell-cli" check)
+  [ "$out" = "$vault_home/database.db: no problems found" ] || fail "vaultwell-cli in $cwd with VAULTWELL_HOME: $out"
+done
+# Without it, the CLI from the home folder finds the launcher's file.
+out=$(cd "$home" && env -u XDG_DATA_HOME -u VAULTWELL_HOME HOME="$home" "$work/b/bin/vaultwell-cli" check)
+[ "$out" = "$folder/database.db: no problems found" ] || fail "vaultwell-cli from the home folder: $out"
 
 # Broken data folders: status 1, one line that says why, nothing started and
 # nothing found there changed. Each case: name, expected words, environment.
@@ -116,6 +134,12 @@ refused "users_data as an endless view" "database.db exists and is not a provisi
 h="$work/file-for-resources"
 mkdir -p "$h/.local/share/vaultwell" && echo "my notes" >"$h/.local/share/vaultwell/resources"
 refused "a file where resources should be" "resources is there but is not a folder" HOME="$h"
+
+h="$work/vault-home-file"
+mkdir -p "$h" && echo "my notes" >"$h/database.db"
+refused "VAULTWELL_HOME holding a file that is not a database" "database.db exists and is not a provisioned database" \
+  HOME="$home" VAULTWELL_HOME="$h"
+[ "$(cat "$h/database.db")" = "my notes" ] || fail "the refused database.db in VAULTWELL_HOME was changed"
 
 refused "no home" "no home folder"
 refused "a relative XDG_DATA_HOME and no home" "no home folder" XDG_DATA_HOME=relative/data

@@ -23,7 +23,7 @@ start_entry() {
   shift
   local exec_line
   exec_line=$(entry_key "$prefix" Exec)
-  (cd / && exec env -u XDG_DATA_HOME SDL_AUDIODRIVER=dummy PATH="$prefix/bin:$PATH" "$@" \
+  (cd / && exec env -u XDG_DATA_HOME -u VAULTWELL_HOME SDL_AUDIODRIVER=dummy PATH="$prefix/bin:$PATH" "$@" \
     sh -c "exec $exec_line" >>"$output" 2>&1) &
   pid=$!
 }

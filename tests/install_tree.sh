@@ -34,7 +34,12 @@ done <<LIST
 644 share/doc/vaultwell/changelog.gz
 644 share/bash-completion/completions/vaultwell-cli
 644 share/zsh/vendor-completions/_vaultwell-cli
+644 share/fish/vendor_completions.d/vaultwell-cli.fish
 LIST
+
+# The installed completion is the one the installed program makes from its command table.
+"$prefix/bin/vaultwell-cli" completion bash | cmp -s - "$prefix/share/bash-completion/completions/vaultwell-cli" ||
+  fail "the installed bash completion differs from vaultwell-cli completion bash"
 
 # Each picture and the icon also twice the size, NAME@2x, for screens with two device pixels to a pixel.
 expected="about.png about@2x.png back.png back@2x.png copy.png copy@2x.png happy.png happy@2x.png icon.ico icon@2x.ico line.png line@2x.png my_image.png my_image@2x.png pause_button.png pause_button@2x.png play_button.png play_button@2x.png pleasant.wav sorry.png sorry@2x.png"

@@ -33,7 +33,8 @@ needs() {
 }
 
 dpkg-deb -x "$deb" "$work/root"
-for file in share/bash-completion/completions/vaultwell-cli share/zsh/vendor-completions/_vaultwell-cli; do
+for file in share/bash-completion/completions/vaultwell-cli share/zsh/vendor-completions/_vaultwell-cli \
+  share/fish/vendor_completions.d/vaultwell-cli.fish; do
   [ -f "$work/root/usr/$file" ] || fail "the package lacks /usr/$file"
 done
 for program in "$work"/root/usr/bin/*; do

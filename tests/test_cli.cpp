@@ -12,6 +12,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -42,6 +46,23 @@ Run cli(const QStringList& arguments, const QByteArray& input = "pw1\n")
 {
     QProcess process;
     process.start(QStringLiteral(VAULTWELL_CLI), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Runs the command through bash -c, so that a row can redirect descriptors:
+// "$0" is the command.
+Run shell(const QString& command, const QByteArray& input = "pw1\n")
+{
+    QProcess process;
+    process.start("bash", {"-c", command, QStringLiteral(VAULTWELL_CLI)});
     process.write(input);
     process.closeWriteChannel();
     Run run;
@@ -104,6 +125,19 @@ void save(const std::string& user, Group group, int slot, const std::vector<std:
     Connection db;
     save_slot(db, user, group, slot_id(group, slot), values);
     db.commit();
+}
+
+// A slot named name in data_1 of ada, in the database file at path.
+void save_in(const QString& path, const QString& name)
+{
+    Connection db(path.toStdString());
+    save_slot(db, "ada", Group::password, "data_1", {name.toStdString(), "", "", "", ""});
+    db.commit();
+}
+
+QString version_line()
+{
+    return QStringLiteral("vaultwell-cli ") + VAULTWELL_VERSION + "\n";
 }
 
 void write(const QString& path, const QByteArray& bytes)
@@ -250,7 +284,9 @@ QList<QPair<QByteArray, int>> filler()
 // What bash completes for the words typed so far; the last word is the one completed.
 QStringList completions(const QStringList& words)
 {
-    QString script = QString("source '%1' && COMP_WORDS=(").arg(VAULTWELL_COMPLETION);
+    // The script runs vaultwell-cli for account names, found on the path as an installed one is.
+    QString script = QString("PATH='%1':$PATH && source '%2' && COMP_WORDS=(")
+                         .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), VAULTWELL_COMPLETION);
     for (const QString& w : words)
         script += "'" + w + "' ";
     script += QString(") && COMP_CWORD=%1 && _vaultwell_cli && printf '%s\\n' \"${COMPREPLY[@]}\"")
@@ -272,6 +308,9 @@ private:
     std::unique_ptr<Work_Folder> folder;
 
 private slots:
+    // The commands run in the test's folder, whatever the environment of the run names.
+    void initTestCase() { qunsetenv("VAULTWELL_HOME"); }
+
     void init()
     {
         folder = std::make_unique<Work_Folder>();
@@ -432,17 +471,27 @@ private slots:
         QCOMPARE(vault("bob", Group::password), password_table_with({}));
     }
 
-    void names_that_look_empty_are_stored_and_told()
+    void names_that_look_empty_are_refused_and_nameless_ones_told()
     {
-        write("in.csv", "Title,Password,URL\nempty-handed,1,\n,2,not a url\n");
+        // Stored, such an entry would sit in a slot the next import fills again.
+        write("in.csv", "Title,Password,URL\nGood,1,\nempty-handed,2,\nEmpty,3,\nempty,4,\n");
+        const auto before = vault("ada", Group::password);
+        const Run refused = cli({"import", "ada", "in.csv"});
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(
+            lines(refused.err),
+            QStringList{"vaultwell-cli import: in.csv: named so that its slot would count as empty (a name "
+                        "beginning with \"empty\"): password \"empty-handed\", password \"empty\"; nothing "
+                        "was imported"});
+        QCOMPARE(vault("ada", Group::password), before);
+
+        write("in.csv", "Title,Password,URL\nEmpty,1,\n,2,not a url\n");
         const Run run = cli({"import", "ada", "in.csv"});
         QCOMPARE(run.status, 0);
         QCOMPARE(lines(run.out),
                  (QStringList{"imported 2 entries into the slots of ada: data_1, data_2",
-                              "data_1 \"empty-handed\": the name marks an empty slot, so the slot is "
-                              "shown as empty and a later import may fill it again",
                               "data_2 \"\": the entry has no name, so its slot button shows no text"}));
-        QCOMPARE(vault("ada", Group::password)[0], (QStringList{"data_1", "empty-handed", "", "1", "", ""}));
+        QCOMPARE(vault("ada", Group::password)[0], (QStringList{"data_1", "Empty", "", "1", "", ""}));
         QCOMPARE(vault("ada", Group::password)[1], (QStringList{"data_2", "", "", "2", "not a url", ""}));
     }
 
@@ -462,7 +511,7 @@ private slots:
         QCOMPARE(vault("ada", Group::password), before);
 
         const Run partial = cli({"import", "ada", "in.csv", "--partial"});
-        QCOMPARE(partial.status, 0);
+        QCOMPARE(partial.status, 3);
         QCOMPARE(lines(partial.out),
                  (QStringList{"imported 2 entries into the slots of ada: data_47, data_48",
                               "not imported, no empty slot left: password \"N3\""}));
@@ -672,34 +721,34 @@ private slots:
 
         QTest::addRow("a good file") << "" << 0 << QStringList{"database.db: no problems found"} << "";
         QTest::addRow("a missing vault table")
-            << "DROP TABLE bob_payment" << 1
+            << "DROP TABLE bob_payment" << 3
             << QStringList{"account bob: bob_payment is missing", "database.db: 1 problem found"} << "";
         QTest::addRow("a stray table")
-            << "CREATE TABLE \"gone_password\" (x)" << 1
+            << "CREATE TABLE \"gone_password\" (x)" << 3
             << QStringList{"gone_password belongs to no account", "database.db: 1 problem found"} << "";
         QTest::addRow("a vault table a row short")
-            << "DELETE FROM ada_address WHERE val_no = 'address_box_4'" << 1
+            << "DELETE FROM ada_address WHERE val_no = 'address_box_4'" << 3
             << QStringList{"account ada: ada_address has 3 rows instead of 4", "database.db: 1 problem found"}
             << "";
         QTest::addRow("a vault column of another type")
             << "ALTER TABLE ada_payment RENAME TO old; CREATE TABLE ada_payment (val_no text, fe_name text, "
                "card_number text, name_on_card text, expiry_date text, username text, password text); "
                "INSERT INTO ada_payment SELECT * FROM old; DROP TABLE old"
-            << 1
+            << 3
             << QStringList{"account ada: ada_payment does not have the columns it should, with their types, "
                            "in "
                            "their order",
                            "database.db: 1 problem found"}
             << "";
         QTest::addRow("a template row changed")
-            << "UPDATE copy_address SET city = 'x' WHERE val_no = 'address_box_2'" << 1
+            << "UPDATE copy_address SET city = 'x' WHERE val_no = 'address_box_2'" << 3
             << QStringList{"copy_address row 2 holds a value in city", "database.db: 1 problem found"} << "";
         QTest::addRow("a changed line_1, the first value column of a template")
-            << "UPDATE copy_address SET line_1 = '' WHERE val_no = 'address_box_4'" << 1
+            << "UPDATE copy_address SET line_1 = '' WHERE val_no = 'address_box_4'" << 3
             << QStringList{"copy_address row 4 holds a value in line_1", "database.db: 1 problem found"}
             << "";
         QTest::addRow("a changed pin_code, the last value column of a template")
-            << "UPDATE copy_address SET pin_code = 7 WHERE val_no = 'address_box_1'" << 1
+            << "UPDATE copy_address SET pin_code = 7 WHERE val_no = 'address_box_1'" << 3
             << QStringList{"copy_address row 1 holds a value in pin_code", "database.db: 1 problem found"}
             << "";
         // Reading either view would never end: only the schema is looked at.
@@ -707,24 +756,24 @@ private slots:
             << "DROP TABLE copy_password; CREATE VIEW copy_password (val_no, fe_name, username, password, "
                "ref_1, ref_2) AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
                "SELECT 'data_' || n, 'empty', NULL, NULL, NULL, NULL FROM r"
-            << 1 << QStringList{"copy_password is a view, not a table", "database.db: 1 problem found"} << "";
+            << 3 << QStringList{"copy_password is a view, not a table", "database.db: 1 problem found"} << "";
         QTest::addRow("users_data as an endless view")
             << "DROP TABLE users_data; CREATE VIEW users_data (username, password, first_name, last_name, "
                "question_1, answer_1, question_2, answer_2) AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
                "SELECT n + 1 FROM r) SELECT 'u' || n, '', '', '', '', '', '', '' FROM r"
-            << 1 << QStringList{"users_data is a view, not a table",  "ada_password belongs to no account",
+            << 3 << QStringList{"users_data is a view, not a table",  "ada_password belongs to no account",
                                 "ada_payment belongs to no account",  "ada_address belongs to no account",
                                 "bob_password belongs to no account", "bob_payment belongs to no account",
                                 "bob_address belongs to no account",  "database.db: 7 problems found"}
             << "";
         QTest::addRow("a vault table as a view")
-            << "DROP TABLE bob_address; CREATE VIEW bob_address AS SELECT * FROM copy_address" << 1
+            << "DROP TABLE bob_address; CREATE VIEW bob_address AS SELECT * FROM copy_address" << 3
             << QStringList{"account bob: bob_address is a view, not a table", "database.db: 1 problem found"}
             << "";
         QTest::addRow("a trigger and a view of no account")
             << "CREATE TRIGGER watch AFTER UPDATE ON ada_password BEGIN DELETE FROM bob_password;END; "
                "CREATE VIEW peek AS SELECT password FROM ada_password"
-            << 1
+            << 3
             << QStringList{"trigger watch is not part of a Vaultwell database",
                            "view peek is not part of a Vaultwell database", "database.db: 2 problems found"}
             << "";
@@ -733,7 +782,7 @@ private slots:
         QTest::addRow("table names holding terminal controls")
             << QString::fromUtf8("CREATE TABLE \"\x1b[2J\x1b[8mhidden\" (x); CREATE TABLE \"\xc2\x9b"
                                  "2Jc1\" (x); CREATE TABLE \"two\nlines\x7f\" (x)")
-            << 1
+            << 3
             << QStringList{"\\x1b[2J\\x1b[8mhidden belongs to no account",
                            "\\u009b2Jc1 belongs to no account", "two\\x0alines\\x7f belongs to no account",
                            "database.db: 3 problems found"}
@@ -741,7 +790,7 @@ private slots:
         QTest::addRow("garbage bytes")
             << "garbage" << 1 << QStringList{} << "database.db: file is not a database";
         QTest::addRow("an empty file")
-            << "empty" << 1
+            << "empty" << 3
             << QStringList{"users_data is missing", "copy_password is missing", "copy_payment is missing",
                            "copy_address is missing", "database.db: 4 problems found"}
             << "";
@@ -780,7 +829,10 @@ private slots:
         QDir().mkdir("other");
         const Run run = cli({"check", "--folder", "other"});
         QCOMPARE(run.status, 1);
-        QCOMPARE(lines(run.err), QStringList{"vaultwell-cli check: other/database.db does not exist"});
+        QCOMPARE(lines(run.err),
+                 QStringList{"vaultwell-cli check: other/database.db does not exist (the folder given with "
+                             "--folder); choose another folder with --folder DIR or VAULTWELL_HOME, or start "
+                             "vaultwell-start once to make the launcher's"});
         QVERIFY(QDir("other").isEmpty());
         QCOMPARE(cli({"check", "--folder", folder->path()}).status, 0);
     }
@@ -1056,9 +1108,50 @@ private slots:
         for (int i = 0; i < address_fields.size(); ++i)
             QTest::addRow("address_box_4 %s", qPrintable(address_fields[i]))
                 << "address_box_4" << address_fields[i] << address_values[i];
-        QTest::addRow("a control byte is escaped") << "data_5"
-                                                   << "ref_1"
-                                                   << "a\\x1b]0;x\\x07b";
+        // In a pipe the value is the data, exactly as stored.
+        QTest::addRow("control bytes, exactly as stored") << "data_5"
+                                                          << "ref_1"
+                                                          << "a\x1b]0;x\x07\\x07b\n\tc";
+        // The words users know: editor labels, import names, in any case.
+        const QList<QPair<QString, QString>> words{{"feature-name", "Mail"},
+                                                   {"title", "Mail"},
+                                                   {"name", "Mail"},
+                                                   {"Reference-1", "https://mail.example"},
+                                                   {"url", "https://mail.example"},
+                                                   {"notes", "note"},
+                                                   {"reference-2", "note"},
+                                                   {"PASSWORD", "p\\w \"1\""},
+                                                   {"login_uri", "https://mail.example"}};
+        for (const auto& [word, value] : words)
+            QTest::addRow("data_3 as %s", qPrintable(word)) << "data_3" << word << value;
+        const QList<QPair<QString, QString>> payment{{"card-number", "4111 1111"},
+                                                     {"name-on-card", "Ada L"},
+                                                     {"expiry-date", "12/30"},
+                                                     {"title", "Visa"}};
+        for (const auto& [word, value] : payment)
+            QTest::addRow("payment_options_2 as %s", qPrintable(word))
+                << "payment_options_2" << word << value;
+        const QList<QPair<QString, QString>> address{{"address-line-1", "1 Road"}, {"address-line-2", ""},
+                                                     {"town-city", "Town"},        {"district", "Shire"},
+                                                     {"state", "State"},           {"pin-code", "7"}};
+        for (const auto& [word, value] : address)
+            QTest::addRow("address_box_4 as %s", qPrintable(word)) << "address_box_4" << word << value;
+        // By name, in any case; a slot named like an id is found by the id.
+        QTest::addRow("by name") << "Mail"
+                                 << "password"
+                                 << "p\\w \"1\"";
+        QTest::addRow("by name in another case") << "mAIL"
+                                                 << "username"
+                                                 << "ada@mail";
+        QTest::addRow("a name in another group") << "visa"
+                                                 << "card-number"
+                                                 << "4111 1111";
+        QTest::addRow("an id before a name") << "data_5"
+                                             << "feature-name"
+                                             << "Odd";
+        QTest::addRow("a slot named like another's id") << "data_8"
+                                                        << "feature-name"
+                                                        << "empty";
         QTest::addRow("an empty slot shows its fields blank") << "data_6"
                                                               << "password"
                                                               << "";
@@ -1075,11 +1168,9 @@ private slots:
         save("ada", Group::password, 3, {"Mail", "ada@mail", "p\\w \"1\"", "https://mail.example", "note"});
         save("ada", Group::payment, 2, {"Visa", "4111 1111", "Ada L", "12/30", "card-user", "card-pw"});
         save("ada", Group::address, 4, {"Home", "1 Road", "", "Town", "Shire", "State", "007"});
-        save("ada", Group::password, 5,
-             {"Odd", "", "",
-              "a\x1b]0;x\x07"
-              "b",
-              ""});
+        save("ada", Group::password, 5, {"Odd", "", "", "a\x1b]0;x\x07\\x07b\n\tc", ""});
+        save("ada", Group::password, 9, {"data_5", "", "", "", ""});
+        save("ada", Group::password, 10, {"data_8", "", "", "", ""});
         save("ada", Group::password, 6, {"empty box", "left", "left-over", "", ""});
         const Run run = cli({"show", "ada", slot, "--field", field});
         QCOMPARE(run.status, 0);
@@ -1131,21 +1222,31 @@ private slots:
         QTest::addColumn<QByteArray>("password");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
+        // A slot that is no id is a name, looked up once the account is open.
+        QTest::addRow("unknown slot")
+            << QStringList{"show", "ada", "data_49"} << QByteArray("pw1\n") << 2
+            << "vaultwell-cli show: unknown slot data_49: no slot of ada has that id or "
+               "name; the slots are data_1 to data_48, payment_options_1 to "
+               "payment_options_5, address_box_1 to address_box_4";
+        QTest::addRow("slot id in another case")
+            << QStringList{"show", "ada", "Data_1"} << QByteArray("pw1\n") << 2
+            << "vaultwell-cli show: unknown slot Data_1: no slot of ada has that id or name;";
         // A mistake in the command line is told before the password is asked, so these give none.
-        QTest::addRow("unknown slot") << QStringList{"show", "ada", "data_49"} << QByteArray() << 2
-                                      << "vaultwell-cli show: unknown slot data_49; the slots are data_1 to "
-                                         "data_48, payment_options_1 to "
-                                         "payment_options_5, address_box_1 to address_box_4";
-        QTest::addRow("slot in another case") << QStringList{"show", "ada", "Data_1"} << QByteArray() << 2
-                                              << "vaultwell-cli show: unknown slot Data_1;";
         QTest::addRow("unknown field")
             << QStringList{"show", "ada", "data_1", "--field", "card_number"} << QByteArray() << 2
-            << "vaultwell-cli show: unknown field card_number of data_1; its fields are fe_name, username, "
-               "password, ref_1, ref_2";
+            << "vaultwell-cli show: unknown field card_number of data_1, a password slot; its fields are "
+               "feature-name, username, password, reference-1, reference-2";
         QTest::addRow("unknown field of an address")
             << QStringList{"show", "ada", "address_box_1", "--field", "password"} << QByteArray() << 2
-            << "vaultwell-cli show: unknown field password of address_box_1; its fields are fe_name, line_1, "
-               "line_2, city, district, state, pin_code";
+            << "vaultwell-cli show: unknown field password of address_box_1, an address slot; its fields are "
+               "feature-name, address-line-1, address-line-2, town-city, district, state, pin-code";
+        QTest::addRow("an import name of another group")
+            << QStringList{"show", "ada", "payment_options_1", "--field", "url"} << QByteArray() << 2
+            << "vaultwell-cli show: unknown field url of payment_options_1, a payment slot; its fields are "
+               "feature-name, card-number, name-on-card, expiry-date, username, password";
+        QTest::addRow("--field with --json")
+            << QStringList{"show", "ada", "data_1", "--field", "password", "--json"} << QByteArray() << 2
+            << "vaultwell-cli show: --field prints one value alone; it takes no --json";
         QTest::addRow("show, wrong password")
             << QStringList{"show", "ada", "data_1", "--show-password"} << QByteArray("pw2\n") << 1
             << "vaultwell-cli show: wrong password for ada";
@@ -1191,24 +1292,40 @@ private slots:
             << "checked the passwords of 2 named slots: 0 reused, 0 weak, 0 empty";
         QTest::addRow("reused, in slot order")
             << Slot_Passwords{{4, strong_2}, {3, strong_1}, {9, strong_1}, {12, strong_2}, {20, strong_1}}
-            << "" << QStringList{"reused: data_3, data_9, data_20", "reused: data_4, data_12"}
+            << ""
+            << QStringList{"reused: data_3 \"Site 3\", data_9 \"Site 9\", data_20 \"Site 20\"",
+                           "reused: data_4 \"Site 4\", data_12 \"Site 12\""}
             << "checked the passwords of 5 named slots: 2 reused, 0 weak, 0 empty";
         QTest::addRow("reused between a login and a card")
-            << Slot_Passwords{{2, strong_1}} << strong_1 << QStringList{"reused: data_2, payment_options_1"}
+            << Slot_Passwords{{2, strong_1}} << strong_1
+            << QStringList{"reused: data_2 \"Site 2\", payment_options_1 \"Card\""}
             << "checked the passwords of 2 named slots: 1 reused, 0 weak, 0 empty";
         QTest::addRow("weak, with the power of ten")
             << Slot_Passwords{{1, "iloveyou"}, {2, strong_1}, {5, "qwerty123"}, {6, "Tr0ub4dor&3"}} << ""
-            << QStringList{"weak: data_1 (about 10^1 guesses)", "weak: data_5 (about 10^1 guesses)"}
+            << QStringList{"weak: data_1 \"Site 1\" (about 10^1 guesses)",
+                           "weak: data_5 \"Site 5\" (about 10^1 guesses)"}
             << "checked the passwords of 4 named slots: 0 reused, 2 weak, 0 empty";
+        // Either side of the weak threshold, 10^6 guesses: 10^5 is weak, 10^6 is not.
+        QTest::addRow("about 10^5 guesses is weak, 10^6 is not")
+            << Slot_Passwords{{1, "kitten42"}, {2, "1qaz2wsx3edc"}} << ""
+            << QStringList{"weak: data_1 \"Site 1\" (about 10^5 guesses)"}
+            << "checked the passwords of 2 named slots: 0 reused, 1 weak, 0 empty";
+        QTest::addRow("one slot, counted in the singular")
+            << Slot_Passwords{{7, "Falcon1987"}} << ""
+            << QStringList{"weak: data_7 \"Site 7\" (about 10^4 guesses)"}
+            << "checked the passwords of 1 named slot: 0 reused, 1 weak, 0 empty";
         QTest::addRow("empty, never also reused or weak")
             << Slot_Passwords{{1, ""}, {2, ""}, {3, strong_1}} << ""
-            << QStringList{"empty: data_1", "empty: data_2", "empty: payment_options_1"}
+            << QStringList{"empty: data_1 \"Site 1\"", "empty: data_2 \"Site 2\"",
+                           "empty: payment_options_1 \"Card\""}
             << "checked the passwords of 4 named slots: 0 reused, 0 weak, 3 empty";
         QTest::addRow("all kinds, reused first")
             << Slot_Passwords{{1, ""}, {2, "iloveyou"}, {3, "iloveyou"}, {4, strong_1}} << "qwerty123"
-            << QStringList{"reused: data_2, data_3", "weak: data_2 (about 10^1 guesses)",
-                           "weak: data_3 (about 10^1 guesses)",
-                           "weak: payment_options_1 (about 10^1 guesses)", "empty: data_1"}
+            << QStringList{"reused: data_2 \"Site 2\", data_3 \"Site 3\"",
+                           "weak: data_2 \"Site 2\" (about 10^1 guesses)",
+                           "weak: data_3 \"Site 3\" (about 10^1 guesses)",
+                           "weak: payment_options_1 \"Card\" (about 10^1 guesses)",
+                           "empty: data_1 \"Site 1\""}
             << "checked the passwords of 5 named slots: 1 reused, 3 weak, 1 empty";
     }
 
@@ -1230,7 +1347,7 @@ private slots:
         const QByteArray before = read("database.db");
 
         const Run run = cli({"report", "ada"});
-        QCOMPARE(run.status, findings.isEmpty() ? 0 : 1);
+        QCOMPARE(run.status, findings.isEmpty() ? 0 : 3);
         QCOMPARE(run.err, "");
         QCOMPARE(lines(run.out),
                  findings + QStringList{"summary: " + summary + ", breaches not checked (--breached FILE)"});
@@ -1265,22 +1382,22 @@ private slots:
 
         const QString summary =
             "summary: checked the passwords of 3 named slots: 0 reused, 0 weak, 0 empty, ";
-        const QString hit_mail = "breached: data_1 (seen 17043 times)";
-        const QString hit_bank = "breached: data_2 (seen 1 time)";
+        const QString hit_mail = "breached: data_1 \"Mail\" (seen 17043 times)";
+        const QString hit_bank = "breached: data_2 \"Bank\" (seen 1 time)";
         QTest::addRow("in the middle, CRLF")
-            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}) << 1
+            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}) << 3
             << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
         QTest::addRow("in the middle, LF")
-            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}, "\n") << 1
+            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}, "\n") << 3
             << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
         QTest::addRow("the first lines")
-            << breach_list(beyond + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}) << 1
+            << breach_list(beyond + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}) << 3
             << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
         QTest::addRow("the last lines, no line end after them")
-            << breach_list(short_of + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}).chopped(2) << 1
+            << breach_list(short_of + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}).chopped(2) << 3
             << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
         QTest::addRow("one line only")
-            << QByteArray(mail + ":17043\n") << 1 << QStringList{hit_mail, summary + "1 breached"} << "";
+            << QByteArray(mail + ":17043\n") << 3 << QStringList{hit_mail, summary + "1 breached"} << "";
         QTest::addRow("a miss") << breach_list(fill) << 0 << QStringList{summary + "0 breached"} << "";
         QTest::addRow("a miss between two lines")
             << breach_list(QList<QPair<QByteArray, int>>{{QByteArray(40, '0'), 3}, {QByteArray(40, 'F'), 4}})
@@ -1385,19 +1502,29 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("replies");
         QTest::addRow("commands") << QStringList{"vaultwell-cli", ""}
-                                  << QStringList{"check", "backup", "export", "import", "generate",
-                                                 "list",  "show",   "report", "--help"};
+                                  << QStringList{"check",  "backup", "export",   "import",     "list", "show",
+                                                 "search", "report", "generate", "completion", "help"};
         QTest::addRow("a command begun") << QStringList{"vaultwell-cli", "re"} << QStringList{"report"};
+        QTest::addRow("a command after a common option")
+            << QStringList{"vaultwell-cli", "--folder", "x", "li"} << QStringList{"list"};
+        QTest::addRow("common options before the command")
+            << QStringList{"vaultwell-cli", "--pass"} << QStringList{"--password-file", "--password-fd"};
         QTest::addRow("options of generate") << QStringList{"vaultwell-cli", "generate", "--"}
                                              << QStringList{"--option", "--length", "--help"};
-        QTest::addRow("options of show") << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--"}
-                                         << QStringList{"--folder", "--show-password", "--field", "--help"};
+        QTest::addRow("options of show")
+            << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--"}
+            << QStringList{"--folder", "--password-file", "--password-fd", "--show-password",
+                           "--field",  "--json",          "--help"};
         QTest::addRow("option of report")
             << QStringList{"vaultwell-cli", "report", "--b"} << QStringList{"--breached"};
         QTest::addRow("generator options") << QStringList{"vaultwell-cli", "generate", "--option", ""}
                                            << QStringList{"1", "2", "3", "4", "5"};
         QTest::addRow("formats") << QStringList{"vaultwell-cli", "export", "ada", "--format", ""}
                                  << QStringList{"csv", "json"};
+        QTest::addRow("shells") << QStringList{"vaultwell-cli", "completion", ""}
+                                << QStringList{"bash", "zsh", "fish", "accounts"};
+        QTest::addRow("help's commands")
+            << QStringList{"vaultwell-cli", "help", "se"} << QStringList{"search"};
         QTest::addRow("slot ids after the user")
             << QStringList{"vaultwell-cli", "show", "--folder", "x", "ada", "payment"}
             << QStringList{"payment_options_1", "payment_options_2", "payment_options_3", "payment_options_4",
@@ -1405,9 +1532,27 @@ private slots:
         QTest::addRow("slot ids begun") << QStringList{"vaultwell-cli", "show", "ada", "data_4"}
                                         << QStringList{"data_4",  "data_40", "data_41", "data_42", "data_43",
                                                        "data_44", "data_45", "data_46", "data_47", "data_48"};
-        QTest::addRow("no slot for the user") << QStringList{"vaultwell-cli", "show", "d"} << QStringList{};
-        QTest::addRow("fields") << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--field", "pa"}
-                                << QStringList{"password"};
+        // Account names come from the folder's users_data, with no password.
+        QTest::addRow("accounts") << QStringList{"vaultwell-cli", "list", ""} << QStringList{"ada", "bob"};
+        QTest::addRow("an account begun") << QStringList{"vaultwell-cli", "show", "b"} << QStringList{"bob"};
+        QTest::addRow("no account begun so") << QStringList{"vaultwell-cli", "show", "d"} << QStringList{};
+        QTest::addRow("accounts of --folder")
+            << QStringList{"vaultwell-cli", "--folder", "no-such-folder", "list", ""} << QStringList{};
+        QTest::addRow("password fields")
+            << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--field", "pa"}
+            << QStringList{"password"};
+        QTest::addRow("password fields, a reference")
+            << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--field", "re"}
+            << QStringList{"reference-1", "reference-2"};
+        QTest::addRow("payment fields")
+            << QStringList{"vaultwell-cli", "show", "ada", "payment_options_2", "--field", "ca"}
+            << QStringList{"card-number"};
+        QTest::addRow("address fields")
+            << QStringList{"vaultwell-cli", "show", "ada", "address_box_2", "--field", "p"}
+            << QStringList{"pin-code"};
+        QTest::addRow("a slot by name: every group's fields")
+            << QStringList{"vaultwell-cli", "show", "ada", "Mail", "--field", "ca"}
+            << QStringList{"card-number"};
     }
 
     void completion_answers_commands_options_and_slots()
@@ -1415,6 +1560,36 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(QStringList, replies);
         QCOMPARE(completions(words), replies);
+    }
+
+    // The zsh and fish scripts come from the same table: both parse, and fish,
+    // which can be asked directly, completes commands, accounts and values.
+    void zsh_and_fish_completion_parse_and_answer()
+    {
+        const QString dir = QFileInfo(VAULTWELL_COMPLETION).absolutePath();
+        QProcess zsh;
+        zsh.start("zsh", {"-n", dir + "/_vaultwell-cli"});
+        QVERIFY(zsh.waitForFinished(10000));
+        QCOMPARE(zsh.readAllStandardError(), "");
+        QCOMPARE(zsh.exitCode(), 0);
+        const auto fish = [&](const QString& line) {
+            QProcess process;
+            process.start("fish",
+                          {"--no-config", "-c",
+                           QString("set PATH '%1' $PATH; source '%2/vaultwell-cli.fish'; complete -C '%3'")
+                               .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), dir, line)});
+            if (!process.waitForFinished(10000))
+                return QStringList{"(fish did not finish)"};
+            QStringList words;
+            for (const QString& reply :
+                 QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+                words << reply.section('\t', 0, 0);
+            return words;
+        };
+        QCOMPARE(fish("vaultwell-cli sea"), QStringList{"search"});
+        QCOMPARE(fish("vaultwell-cli list "), (QStringList{"ada", "bob"}));
+        QCOMPARE(fish("vaultwell-cli generate --option "), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(fish("vaultwell-cli report --br"), QStringList{"--breached"});
     }
 
     void completion_is_registered_for_the_command()
@@ -1494,19 +1669,17 @@ private slots:
 
     void import_prints_titles_with_their_control_characters_written_out()
     {
-        write("in.csv", "Title,Password\n\"empty\x1b[2J\x1b[8m\",1\nlast\x1b]0;title\x07,2\n");
+        write("in.csv", "Title,Password\n\"\x1b[2J\x1b[8m\",1\nlast\x1b]0;title\x07\\,2\n");
         for (int k = 1; k <= 47; ++k)
             save("ada", Group::password, k, {"S" + std::to_string(k), "", "", "", ""});
         save("ada", Group::password, 48, {"empty", "", "", "", ""});
         const Run run = cli({"import", "ada", "in.csv", "--partial"});
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.status, 3);
         QCOMPARE(lines(run.out),
                  (QStringList{"imported 1 entry into the slots of ada: data_48",
-                              "data_48 \"empty\\x1b[2J\\x1b[8m\": the name marks an empty slot, "
-                              "so the slot is shown as empty and a later import may fill it again",
-                              "not imported, no empty slot left: password \"last\\x1b]0;title\\x07\""}));
+                              "not imported, no empty slot left: password \"last\\x1b]0;title\\x07\\\\\""}));
         // Stored as the file holds it.
-        QCOMPARE(vault("ada", Group::password)[47][1], "empty\x1b[2J\x1b[8m");
+        QCOMPARE(vault("ada", Group::password)[47][1], "\x1b[2J\x1b[8m");
     }
 
     void import_refuses_what_no_slot_can_keep_data()
@@ -1597,6 +1770,457 @@ private slots:
                              ": database.db: users_data is a view, not a table; vaultwell-cli "
                              "check lists what is wrong"});
         QVERIFY(!QFile::exists("out.csv"));
+    }
+
+    // Every command's statuses: 0 done and nothing found, 1 could not do it,
+    // 2 a command-line mistake, 3 done and found something.
+    void every_command_keeps_the_status_contract_data()
+    {
+        QTest::addColumn<QString>(
+            "setup"); // "weak": a weak password saved; "full": 47 named slots; "stray": a table of no account
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("status");
+        const QByteArray pw = "pw1\n";
+        const QByteArray wrong = "pw2\n";
+        const QStringList two{"import", "ada", "two.csv"};
+        QTest::addRow("check 0") << "" << QStringList{"check"} << pw << 0;
+        QTest::addRow("check 1") << "" << QStringList{"check", "--folder", "nowhere"} << pw << 1;
+        QTest::addRow("check 2") << "" << QStringList{"check", "extra"} << pw << 2;
+        QTest::addRow("check 3") << "stray" << QStringList{"check"} << pw << 3;
+        QTest::addRow("backup 0") << "" << QStringList{"backup", "copy.db"} << pw << 0;
+        QTest::addRow("backup 1") << "" << QStringList{"backup", "no/such/copy.db"} << pw << 1;
+        QTest::addRow("backup 2") << "" << QStringList{"backup"} << pw << 2;
+        QTest::addRow("export 0") << "" << QStringList{"export", "ada", "--output", "-"} << pw << 0;
+        QTest::addRow("export 1") << "" << QStringList{"export", "ada", "--output", "-"} << wrong << 1;
+        QTest::addRow("export 2") << "" << QStringList{"export", "ada"} << pw << 2;
+        QTest::addRow("import 0") << "" << two << pw << 0;
+        QTest::addRow("import 1") << "" << two << wrong << 1;
+        QTest::addRow("import 1, more than fits") << "full" << two << pw << 1;
+        QTest::addRow("import 2") << "" << (two + QStringList{"--format", "xml"}) << pw << 2;
+        QTest::addRow("import 3") << "full" << (two + QStringList{"--partial"}) << pw << 3;
+        QTest::addRow("generate 0") << "" << QStringList{"generate"} << pw << 0;
+        QTest::addRow("generate 2") << "" << QStringList{"generate", "--length", "4"} << pw << 2;
+        QTest::addRow("list 0") << "" << QStringList{"list", "ada"} << pw << 0;
+        QTest::addRow("list 1") << "" << QStringList{"list", "ada"} << wrong << 1;
+        QTest::addRow("list 2") << "" << QStringList{"list"} << pw << 2;
+        QTest::addRow("show 0") << "weak" << QStringList{"show", "ada", "Weak"} << pw << 0;
+        QTest::addRow("show 1") << "weak" << QStringList{"show", "ada", "Weak"} << wrong << 1;
+        QTest::addRow("show 2") << "weak" << QStringList{"show", "ada", "Nothing"} << pw << 2;
+        QTest::addRow("search 0") << "weak" << QStringList{"search", "ada", "we"} << pw << 0;
+        QTest::addRow("search 1") << "weak" << QStringList{"search", "ada", "we"} << wrong << 1;
+        QTest::addRow("search 2") << "weak" << QStringList{"search", "ada"} << pw << 2;
+        QTest::addRow("report 0") << "" << QStringList{"report", "ada"} << pw << 0;
+        QTest::addRow("report 1") << "weak" << QStringList{"report", "ada"} << wrong << 1;
+        QTest::addRow("report 2") << "weak" << QStringList{"report", "ada", "--fast"} << pw << 2;
+        QTest::addRow("report 3") << "weak" << QStringList{"report", "ada"} << pw << 3;
+        QTest::addRow("completion 0") << "" << QStringList{"completion", "bash"} << pw << 0;
+        QTest::addRow("completion 2") << "" << QStringList{"completion", "tcsh"} << pw << 2;
+        QTest::addRow("help 0") << "" << QStringList{"help", "show"} << pw << 0;
+        QTest::addRow("help 2") << "" << QStringList{"help", "restore"} << pw << 2;
+    }
+
+    void every_command_keeps_the_status_contract()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, status);
+        write("two.csv", "Title,Password\nA,Vq8#mLp2!Rt6@wXz-a\nB,Vq8#mLp2!Rt6@wXz-b\n");
+        if (setup == "weak")
+            save("ada", Group::password, 2, {"Weak", "u", "iloveyou", "", ""});
+        if (setup == "full")
+            for (int k = 1; k <= 47; ++k)
+                save("ada", Group::password, k, {"S" + std::to_string(k), "", "", "", ""});
+        if (setup == "stray") {
+            Connection db;
+            db.exec("CREATE TABLE stray (x)");
+        }
+        const Run run = cli(arguments, input);
+        QCOMPARE(run.status, status);
+        if (status == 1 || status == 2)
+            QCOMPARE(lines(run.err).size(), 1);
+        else
+            QVERIFY2(run.err.isEmpty() || arguments[0] == "export", qPrintable(run.err));
+    }
+
+    // The account password from each source; stdin stays free for entries
+    // when it comes from a file or a descriptor.
+    void each_password_source_data()
+    {
+        QTest::addColumn<QString>("command"); // run by bash; "$0" is vaultwell-cli
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("file"); // pw.txt, made owner-only unless mode says otherwise
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error"); // the start of the error line
+        const QString list = "\"$0\" list ada";
+        const QString wrong = "vaultwell-cli list: wrong password for ada";
+        const QString long_line = "vaultwell-cli list: the password line of ";
+        QTest::addRow("stdin, LF") << list << QByteArray("pw1\nrest\n") << QByteArray() << 0600 << 0 << "";
+        QTest::addRow("stdin, CRLF") << list << QByteArray("pw1\r\n") << QByteArray() << 0600 << 0 << "";
+        QTest::addRow("stdin, no line end") << list << QByteArray("pw1") << QByteArray() << 0600 << 0 << "";
+        QTest::addRow("stdin, one CR too many")
+            << list << QByteArray("pw1\r\r\n") << QByteArray() << 0600 << 1 << wrong;
+        QTest::addRow("stdin, a CR alone at the end")
+            << list << QByteArray("pw1\r") << QByteArray() << 0600 << 1 << wrong;
+        QTest::addRow("stdin, a line of 64 KiB") << list << QByteArray(65536, 'a') + "\r\n"
+                                                 << QByteArray() << 0600 << 1 << wrong;
+        QTest::addRow("stdin, a line a byte over 64 KiB")
+            << list << QByteArray(65537, 'a') + "\n"
+            << QByteArray() << 0600 << 1
+            << long_line + "standard input is longer than 64 KiB; it was not read further";
+        QTest::addRow("stdin, endless zeros") << list + " < /dev/zero" << QByteArray() << QByteArray() << 0600
+                                              << 1 << long_line + "standard input is longer than 64 KiB";
+        QTest::addRow("file, first line") << list + " --password-file pw.txt" << QByteArray("pw2\n")
+                                          << QByteArray("pw1\npw2\n") << 0600 << 0 << "";
+        QTest::addRow("file, CRLF") << list + " --password-file=pw.txt" << QByteArray()
+                                    << QByteArray("pw1\r\n") << 0600 << 0 << "";
+        QTest::addRow("file before the command") << "\"$0\" --password-file pw.txt list ada" << QByteArray()
+                                                 << QByteArray("pw1") << 0400 << 0 << "";
+        QTest::addRow("file readable by the group")
+            << list + " --password-file pw.txt" << QByteArray("pw1\n") << QByteArray("pw1\n") << 0640 << 1
+            << "vaultwell-cli list: pw.txt may be read or changed by others (mode 0640)";
+        QTest::addRow("file readable by others")
+            << list + " --password-file pw.txt" << QByteArray("pw1\n") << QByteArray("pw1\n") << 0604 << 1
+            << "vaultwell-cli list: pw.txt may be read or changed by others (mode 0604)";
+        QTest::addRow("file missing")
+            << list + " --password-file none.txt" << QByteArray("pw1\n") << QByteArray() << 0600 << 1
+            << "vaultwell-cli list: none.txt: No such file or directory";
+        QTest::addRow("file, a line over 64 KiB")
+            << list + " --password-file pw.txt" << QByteArray() << QByteArray(70000, 'a') << 0600 << 1
+            << long_line + "pw.txt is longer than 64 KiB";
+        QTest::addRow("descriptor") << list + " --password-fd 3 3<pw.txt" << QByteArray("pw2\n")
+                                    << QByteArray("pw1\n") << 0644 << 0 << "";
+        QTest::addRow("descriptor not open")
+            << list + " --password-fd 7" << QByteArray("pw1\n") << QByteArray() << 0600 << 1
+            << "vaultwell-cli list: the password cannot be read from descriptor 7";
+        QTest::addRow("descriptor not a number")
+            << list + " --password-fd three" << QByteArray("pw1\n") << QByteArray() << 0600 << 2
+            << "vaultwell-cli list: --password-fd takes a whole number";
+        QTest::addRow("file and descriptor")
+            << list + " --password-file pw.txt --password-fd 3 3<pw.txt" << QByteArray()
+            << QByteArray("pw1\n") << 0600 << 2
+            << "vaultwell-cli list: give the password by --password-file or by --password-fd";
+        QTest::addRow("import - with the password from a file")
+            << "\"$0\" import ada - --password-file pw.txt" << QByteArray("Title,Password\nFrom stdin,s1\n")
+            << QByteArray("pw1\n") << 0600 << 0 << "";
+        QTest::addRow("import - with the password from a descriptor")
+            << "\"$0\" import ada - --password-fd 3 3<pw.txt" << QByteArray("Title,Password\nFrom stdin,s1\n")
+            << QByteArray("pw1\n") << 0600 << 0 << "";
+        QTest::addRow("import - with the password on stdin")
+            << "\"$0\" import ada -" << QByteArray("pw1\nTitle,Password\nFrom stdin,s1\n") << QByteArray()
+            << 0600 << 2
+            << "vaultwell-cli import: import reads its entries from standard input (-) only when";
+    }
+
+    void each_password_source()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, file);
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        save("ada", Group::password, 4, {"Mail", "u", "p", "", ""});
+        if (!file.isEmpty()) {
+            write("pw.txt", file);
+            QCOMPARE(::chmod("pw.txt", static_cast<mode_t>(mode)), 0);
+        }
+        const QByteArray before = read("database.db");
+        QElapsedTimer timer;
+        timer.start();
+        const Run run = shell(command, input);
+        QCOMPARE(run.status, status);
+        if (error.isEmpty()) {
+            QCOMPARE(run.err, "");
+        } else {
+            QCOMPARE(lines(run.err).size(), 1);
+            QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
+            QCOMPARE(read("database.db"), before);
+        }
+        QVERIFY2(!run.out.contains("pw1") && !run.err.contains("pw1"), qPrintable(run.out + run.err));
+        if (command.contains("import") && status == 0)
+            QCOMPARE(vault("ada", Group::password)[0],
+                     (QStringList{"data_1", "From stdin", "", "s1", "", ""}));
+        else if (status == 0)
+            QCOMPARE(run.out, "data_4\tpassword\tMail\n");
+    }
+
+    // Where the vault is: --folder, else VAULTWELL_HOME, else the current
+    // folder when it holds database.db, else the launcher's folder.
+    void the_folder_rule_data()
+    {
+        QTest::addColumn<QString>("where"); // the folder it runs in: "work" (has database.db) or "bare"
+        QTest::addColumn<QStringList>("environment"); // NAME=VALUE, relative to the test's folder; HOME and
+                                                      // XDG_DATA_HOME unset otherwise
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>(
+            "file"); // the database.db it opened, relative to the test's folder; "" when it fails
+        QTest::addColumn<QString>("error");
+        const QStringList check{"check", "--json"};
+        QTest::addRow("--folder") << "bare" << QStringList{"VAULTWELL_HOME=b"}
+                                  << (check + QStringList{"--folder", "../a"}) << "a/database.db"
+                                  << "";
+        QTest::addRow("--folder before the command")
+            << "bare" << QStringList{} << QStringList{"--folder", "../a", "check", "--json"}
+            << "a/database.db"
+            << "";
+        QTest::addRow("--folder= before the command")
+            << "bare" << QStringList{} << QStringList{"--folder=../a", "check", "--json"} << "a/database.db"
+            << "";
+        QTest::addRow("VAULTWELL_HOME over the current folder")
+            << "work" << QStringList{"VAULTWELL_HOME=b", "HOME=h"} << check << "b/database.db"
+            << "";
+        QTest::addRow("the current folder over the launcher's")
+            << "work" << QStringList{"HOME=h"} << check << "work/database.db"
+            << "";
+        QTest::addRow("XDG_DATA_HOME over HOME")
+            << "bare" << QStringList{"XDG_DATA_HOME=x", "HOME=h"} << check << "x/vaultwell/database.db"
+            << "";
+        QTest::addRow("HOME") << "bare" << QStringList{"HOME=h"} << check
+                              << "h/.local/share/vaultwell/database.db"
+                              << "";
+        QTest::addRow("a relative XDG_DATA_HOME is ignored")
+            << "bare" << QStringList{"XDG_DATA_HOME=relative", "HOME=h"} << check
+            << "h/.local/share/vaultwell/database.db"
+            << "";
+        QTest::addRow("an empty VAULTWELL_HOME is ignored")
+            << "bare" << QStringList{"VAULTWELL_HOME=", "HOME=h"} << check
+            << "h/.local/share/vaultwell/database.db"
+            << "";
+        QTest::addRow("no database.db in the launcher's folder")
+            << "bare" << QStringList{"HOME=bare"} << check << ""
+            << "vaultwell-cli check: $/bare/.local/share/vaultwell/database.db does not exist (the folder of "
+               "the "
+               "launcher); choose another folder with --folder DIR or VAULTWELL_HOME";
+        QTest::addRow("no database.db in VAULTWELL_HOME")
+            << "work" << QStringList{"VAULTWELL_HOME=bare"} << check << ""
+            << "vaultwell-cli check: $/bare/database.db does not exist (the folder named by VAULTWELL_HOME); "
+               "choose "
+               "another folder with --folder DIR or VAULTWELL_HOME";
+        QTest::addRow("no home at all")
+            << "bare" << QStringList{} << check << ""
+            << "vaultwell-cli check: no folder holds database.db: there is none in the "
+               "current folder, and neither XDG_DATA_HOME nor HOME";
+        QTest::addRow("an account's command, by VAULTWELL_HOME")
+            << "bare" << QStringList{"VAULTWELL_HOME=b"} << QStringList{"list", "ada"} << "b/database.db"
+            << "";
+    }
+
+    void the_folder_rule()
+    {
+        QFETCH(QString, where);
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QFETCH(QString, error);
+        // Each folder's database.db holds one slot named after the folder.
+        const QString root = folder->path();
+        for (const QString name : {"a", "b", "x/vaultwell", "h/.local/share/vaultwell", "work"}) {
+            QVERIFY(QDir(root).mkpath(name));
+            QVERIFY(QFile::copy("database.db", root + "/" + name + "/database.db"));
+            save_in(root + "/" + name + "/database.db", name);
+        }
+        QVERIFY(QDir(root).mkpath("bare"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "VAULTWELL_HOME"})
+            env.remove(name);
+        for (const QString& pair : environment) {
+            const QString value = pair.section('=', 1);
+            env.insert(pair.section('=', 0, 0),
+                       value.isEmpty() || value == "relative" ? value : root + "/" + value);
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root + "/" + where);
+        process.start(QStringLiteral(VAULTWELL_CLI), arguments);
+        process.write("pw1\n");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (!error.isEmpty()) {
+            QCOMPARE(process.exitCode(), 1);
+            QCOMPARE(lines(err).size(), 1);
+            QVERIFY2(err.startsWith(QString(error).replace("$", root)), qPrintable(err));
+            QVERIFY(!QFile::exists(root + "/bare/database.db"));
+            return;
+        }
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(err, "");
+        const QString owner = file.section("/database.db", 0, 0);
+        if (arguments.contains("list")) {
+            QCOMPARE(out, "data_1\tpassword\t" + owner + "\n");
+            return;
+        }
+        const QJsonObject document = QJsonDocument::fromJson(out.toUtf8()).object();
+        const QString opened = document["file"].toString();
+        QVERIFY2(QFileInfo(QDir(root + "/" + where).absoluteFilePath(opened)).canonicalFilePath() ==
+                     QFileInfo(root + "/" + file).canonicalFilePath(),
+                 qPrintable(opened));
+        QCOMPARE(document["problems"].toArray().size(), 0);
+    }
+
+    // --json: one document on standard output, secrets only where the text shows them.
+    void json_documents_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // the document, compared as parsed
+        QTest::addColumn<int>("status");
+        QTest::addRow("check, a good file")
+            << QStringList{"check", "--json"} << R"({"file": "database.db", "problems": []})" << 0;
+        QTest::addRow("list") << QStringList{"list", "ada", "--json"} << R"({"user": "ada", "slots": [
+                                     {"slot": "data_2", "group": "password", "name": "Git\u001bHub"},
+                                     {"slot": "data_5", "group": "password", "name": "GitLab"},
+                                     {"slot": "payment_options_1", "group": "payment", "name": "Card"}]})"
+                              << 0;
+        QTest::addRow("search, by username and reference")
+            << QStringList{"search", "ada", "LAB", "--json"}
+            << R"({"user": "ada", "slots": [{"slot": "data_5", "group": "password", "name": "GitLab"},
+                                             {"slot": "payment_options_1", "group": "payment", "name": "Card"}]})"
+            << 0;
+        QTest::addRow("search, nothing found")
+            << QStringList{"search", "ada", "nothing", "--json"} << R"({"user": "ada", "slots": []})" << 0;
+        QTest::addRow("show, the password hidden")
+            << QStringList{"show", "ada", "gitlab", "--json"}
+            << R"({"slot": "data_5", "group": "password", "fields": {"fe_name": "GitLab", "username": "me",
+                   "password": null, "ref_1": "https://gitlab.example", "ref_2": "two\nlines"}})"
+            << 0;
+        QTest::addRow("show --show-password")
+            << QStringList{"show", "ada", "data_5", "--json", "--show-password"}
+            << R"({"slot": "data_5", "group": "password", "fields": {"fe_name": "GitLab", "username": "me",
+                   "password": "kitten42", "ref_1": "https://gitlab.example", "ref_2": "two\nlines"}})"
+            << 0;
+        QTest::addRow("report") << QStringList{"report", "ada", "--json"} << R"({"checked": 3,
+                                       "reused": [[{"slot": "data_2", "name": "Git\u001bHub"},
+                                                   {"slot": "payment_options_1", "name": "Card"}]],
+                                       "weak": [{"slot": "data_5", "name": "GitLab", "guesses_power_of_ten": 5}],
+                                       "empty": [], "breached": null})"
+                                << 3;
+    }
+
+    void json_documents()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QFETCH(int, status);
+        save("ada", Group::password, 2,
+             {"Git\x1bHub", "ada", "Vq8#mLp2!Rt6@wXz", "https://github.example", ""});
+        save("ada", Group::password, 5, {"GitLab", "me", "kitten42", "https://gitlab.example", "two\nlines"});
+        save("ada", Group::payment, 1, {"Card", "", "", "", "lab-user", "Vq8#mLp2!Rt6@wXz"});
+        const Run run = cli(arguments);
+        QCOMPARE(run.status, status);
+        QCOMPARE(run.err, "");
+        QJsonParseError parse;
+        const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &parse);
+        QVERIFY2(parse.error == QJsonParseError::NoError, qPrintable(run.out));
+        QCOMPARE(document, QJsonDocument::fromJson(expected.toUtf8()));
+        if (!arguments.contains("--show-password"))
+            QVERIFY2(!run.out.contains("kitten42") && !run.out.contains("Vq8#"), qPrintable(run.out));
+    }
+
+    // A name that several slots share names no slot.
+    void a_shared_name_is_a_usage_error_listing_the_ids()
+    {
+        save("ada", Group::password, 3, {"Bank", "u", "p", "", ""});
+        save("ada", Group::address, 2, {"BANK", "", "", "", "", "", ""});
+        save("bob", Group::password, 1, {"Bank", "u", "p", "", ""});
+        const Run run = cli({"show", "ada", "bank", "--field", "feature-name"});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, "");
+        QCOMPARE(lines(run.err),
+                 QStringList{
+                     "vaultwell-cli show: 2 slots of ada are named bank: data_3, address_box_2; name one by "
+                     "its id"});
+        QCOMPARE(cli({"show", "bob", "bank", "--field", "feature-name"}, "pw2\n").out, "Bank\n");
+    }
+
+    // search: feature name, username or first reference, without regard to case; named slots only.
+    void search_finds_names_usernames_and_first_references()
+    {
+        save("ada", Group::password, 1, {"Mail", "ada@post.example", "p", "", ""});
+        save("ada", Group::password, 2, {"Forum", "ada", "p", "https://POST.example/forum", ""});
+        save("ada", Group::password, 3, {"Notes", "ada", "p", "", "post in the second reference"});
+        save("ada", Group::password, 4, {"empty Post", "post", "p", "post", ""});
+        save("ada", Group::payment, 2, {"Postcard", "", "", "", "", ""});
+        save("ada", Group::address, 1, {"Home", "1 Post Road", "", "", "", "", ""});
+        save("bob", Group::password, 1, {"Post", "", "", "", ""});
+        const Run run = cli({"search", "ada", "pOsT"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, "");
+        QCOMPARE(lines(run.out), (QStringList{"data_1\tpassword\tMail", "data_2\tpassword\tForum",
+                                              "payment_options_2\tpayment\tPostcard"}));
+        QCOMPARE(cli({"search", "ada", "zzz"}).out, "");
+    }
+
+    // Data for scripts exactly as stored; on a terminal escaped, reversibly.
+    void show_field_is_raw_in_a_pipe_and_escaped_on_a_terminal()
+    {
+        const std::string tab_password = "tab\tpw";
+        const std::string literal = "tab\\x09pw";
+        save("ada", Group::password, 1, {"Real tab", "", tab_password, "", "line 1\nline 2"});
+        save("ada", Group::password, 2, {"Literal", "", literal, "", ""});
+        QCOMPARE(cli({"show", "ada", "Real tab", "--field", "password"}).out.toStdString(),
+                 tab_password + "\n");
+        QCOMPARE(cli({"show", "ada", "Literal", "--field", "password"}).out.toStdString(), literal + "\n");
+        QCOMPARE(cli({"show", "ada", "data_1", "--field", "notes"}).out, "line 1\nline 2\n");
+        const QList<QPair<QString, QByteArray>> rows{{"data_1", "tab\\x09pw"}, {"data_2", "tab\\\\x09pw"}};
+        for (const auto& [slot, shown] : rows) {
+            Terminal_Run run({"show", "ada", slot, "--field", "password"});
+            run.wait_for("Password for ada: ");
+            run.type("pw1\n");
+            const int status = run.finish();
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            // The terminal turns the line end into CRLF.
+            QVERIFY2(run.shown().endsWith("\n" + shown + "\r\n"), run.shown().constData());
+        }
+        // Text for people escapes a backslash too.
+        QCOMPARE(cli({"list", "ada"}).out, "data_1\tpassword\tReal tab\ndata_2\tpassword\tLiteral\n");
+        save("ada", Group::password, 3, {"back\\slash\ttab", "", "", "", ""});
+        QCOMPARE(lines(cli({"list", "ada"}).out).last(), "data_3\tpassword\tback\\\\slash\\x09tab");
+    }
+
+    void version_and_help_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("wanted"); // lines the output holds
+        const QStringList statuses{"  0  done, and nothing found", "  1  could not do it",
+                                   "  2  command-line mistake",
+                                   "  3  done, and found something (check's problems, report's findings, an "
+                                   "import --partial that left entries out)"};
+        const QString version = QStringLiteral("vaultwell-cli ") + VAULTWELL_VERSION;
+        QTest::addRow("--version") << QStringList{"--version"} << QStringList{version};
+        QTest::addRow("-V") << QStringList{"-V"} << QStringList{version};
+        QTest::addRow("-h")
+            << QStringList{"-h"}
+            << QStringList{"  search USER TEXT            list the named slots that hold TEXT",
+                           "  completion SHELL            print shell completion for bash, zsh or fish"} +
+                   statuses;
+        QTest::addRow("--help") << QStringList{"--help"} << statuses;
+        QTest::addRow("--help after a common option") << QStringList{"--folder", "x", "--help"} << statuses;
+        QTest::addRow("help") << QStringList{"help"} << statuses;
+        QTest::addRow("help COMMAND")
+            << QStringList{"help", "search"}
+            << QStringList{"Usage: vaultwell-cli search [options] USER TEXT"} + statuses;
+        QTest::addRow("COMMAND -h") << QStringList{"search", "-h"}
+                                    << QStringList{"Usage: vaultwell-cli search [options] USER TEXT"} +
+                                           statuses;
+    }
+
+    void version_and_help()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, wanted);
+        const Run run = cli(arguments, "");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, "");
+        for (const QString& line : wanted)
+            QVERIFY2(run.out.split('\n').contains(line), qPrintable(line + " in:\n" + run.out));
+        if (arguments[0] == "help" && arguments.size() == 2)
+            QCOMPARE(run.out, cli({arguments[1], "--help"}, "").out);
+        if (arguments[0] == "-V")
+            QCOMPARE(run.out, version_line());
     }
 
     void usage_errors_are_one_line_data()

@@ -307,6 +307,9 @@ private:
     std::unique_ptr<Work_Folder> folder;
 
 private slots:
+    // vaultwell-cli works in the test's folder, whatever the environment of the run names.
+    void initTestCase() { qunsetenv("VAULTWELL_HOME"); }
+
     void init()
     {
         folder = std::make_unique<Work_Folder>();

@@ -1,0 +1,54 @@
+#include "cli/account.h"
+
+#include "cli/entries.h"
+#include "cli/password.h"
+#include "storage/accounts.h"
+#include "storage/maintenance.h"
+#include "storage/vault.h"
+
+namespace cli {
+
+namespace {
+
+// Reading a view or virtual table in the place of users_data or a vault table
+// can run for ever, so a file with one is refused before anything is read.
+void refuse_views(storage::Connection& db, const std::string& path, const std::string& user_name)
+{
+    std::vector<std::string> tables{"users_data"};
+    for (storage::Group group : storage::all_groups)
+        tables.push_back(user_name + std::string(storage::shape(group).table_suffix));
+    for (const std::string& table : tables)
+        if (auto fault = storage::table_kind_fault(db, table);
+            !fault.empty() && fault != table + " is missing")
+            throw Failure(path + ": " + fault + "; vaultwell-cli check lists what is wrong");
+}
+
+void require_login(storage::Connection& db, const std::string& path, const std::string& user_name,
+                   const std::string& password)
+{
+    refuse_views(db, path, user_name);
+    const storage::Login_Check login = storage::check_login(db, user_name, password);
+    if (!login.listed || !login.account)
+        throw Failure("no account is named " + user_name);
+    if (!login.password_matches)
+        throw Failure("wrong password for " + user_name);
+}
+
+} // namespace
+
+void with_account(const Vault_Folder& folder, const std::string& user_name, storage::Access access,
+                  const std::function<void(storage::Connection&)>& work, const std::string& after_error)
+{
+    require_database(folder);
+    const std::string path = database_path(folder);
+    const std::string password = ask_password(user_name);
+    try {
+        storage::Connection db(path, access);
+        require_login(db, path, user_name, password);
+        work(db);
+    } catch (const storage::Error& e) {
+        throw Failure(path + ": " + e.what() + after_error);
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,24 @@
+#pragma once
+
+// The one set-up of every command that opens an account: the folder, the
+// file's presence, the password, the login check and the mapping of storage
+// errors to one line.
+#include "cli/folder.h"
+#include "storage/database.h"
+
+#include <functional>
+#include <string>
+
+namespace cli {
+
+// Asks user_name's password once database.db is known to exist in the folder,
+// opens the file with the access given (read_write as the program opens it,
+// so that a write left unfinished is rolled back first), refuses a view in the
+// place of one of the account's tables, checks the login as the login window
+// does, and only then runs work. A storage error, in work too, becomes one
+// Failure naming the file, with after_error appended ("; nothing was
+// imported"). work sees nothing of a refused login.
+void with_account(const Vault_Folder& folder, const std::string& user_name, storage::Access access,
+                  const std::function<void(storage::Connection&)>& work, const std::string& after_error = "");
+
+} // namespace cli

@@ -1,0 +1,108 @@
+#pragma once
+
+// The command table of vaultwell-cli: what each command takes, for the
+// parser, the help and the completion scripts alike. A command is one entry;
+// the table lists them in the order --help shows them.
+//
+// A command is added as one Command in a function returning its part of the
+// table, listed in commands() (cli/main.cpp). Its run function gets the
+// parsed Invocation and returns a status of cli/status.h; it throws
+// Usage_Error for a command-line mistake and Failure for anything it could not
+// do. A command on an account declares Needs::account and opens it through
+// cli::with_account (cli/account.h), which takes the folder, the password and
+// the login once for all; SLOT and FIELD arguments go through
+// cli::resolve_slot and cli::resolve_field (cli/names.h).
+#include "cli/folder.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// What a value is, so that completion can offer the right words.
+enum class Kind
+{
+    none,   // an option without a value
+    text,   // anything; nothing to offer
+    number, // a whole number; nothing to offer
+    choice, // one of the listed choices
+    file,
+    folder,
+    user,  // an account of the folder's users_data
+    slot,  // a slot id, or a slot's name
+    field, // a field word of the slot's group
+};
+
+struct Option
+{
+    QString name; // without the leading --
+    QString description;
+    Kind kind = Kind::none;
+    QString value_name = {};
+    QStringList choices = {};
+};
+
+struct Argument
+{
+    QString name;
+    QString description;
+    Kind kind = Kind::text;
+    QStringList choices = {};
+};
+
+// What a command needs before it runs: the common options it takes.
+enum class Needs
+{
+    nothing,
+    folder,  // --folder
+    account, // --folder, --password-file, --password-fd
+};
+
+// One command as the parser saw it.
+struct Invocation
+{
+    QString command;
+    const QCommandLineParser& parser;
+    QStringList values; // the positional arguments, in order
+
+    std::string value(qsizetype i) const { return values[i].toStdString(); }
+    std::optional<std::string> option(const QString& name) const
+    {
+        if (!parser.isSet(name))
+            return std::nullopt;
+        return parser.value(name).toStdString();
+    }
+    bool flag(const QString& name) const { return parser.isSet(name); }
+    // The vault's folder by the folder rule; Failure when none can be named.
+    Vault_Folder folder() const { return vault_folder(option("folder")); }
+};
+
+struct Command
+{
+    QString name;
+    QString summary; // its line in the overview
+    QString description;
+    std::vector<Argument> arguments; // each required
+    std::vector<Option> options;
+    Needs needs;
+    int (*run)(const Invocation&);
+};
+
+// The common options of a command that needs what `needs` says.
+std::vector<Option> common_options(Needs needs);
+
+// --json, for the commands that can write one JSON document.
+Option json_option();
+
+// The option's value as a whole number from low to high, or fallback when it
+// is not given; anything else is a Usage_Error.
+int whole_number(const Invocation& call, const QString& name, int fallback, int low, int high);
+
+// Every command, in the order of --help.
+const std::vector<Command>& commands();
+
+} // namespace cli

@@ -1,0 +1,70 @@
+#pragma once
+
+// Slots by id or by name, fields by the words users know, and the one walk
+// over an account's slots.
+#include "storage/database.h"
+#include "storage/slots.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// One slot of an account: its group, number (from 1), id and feature name.
+struct Slot
+{
+    storage::Group group;
+    int number;
+    std::string id;   // "data_3"
+    std::string name; // the feature name as stored; empty before it is read
+    bool named() const { return !storage::counts_as_empty(name); }
+};
+
+// Every slot of user_name's groups in slot order, with its feature name.
+std::vector<Slot> slots_of(storage::Connection& db, const std::string& user_name,
+                           std::span<const storage::Group> groups = storage::all_groups);
+
+// The slots whose feature name does not mark them empty.
+std::vector<Slot> named_slots_of(storage::Connection& db, const std::string& user_name,
+                                 std::span<const storage::Group> groups = storage::all_groups);
+
+// The slot whose id is exactly text ("data_3"), without its name.
+std::optional<Slot> slot_by_id(const std::string& text);
+
+// The slot that text names: its id, else the feature name of one named slot,
+// equal without regard to case. An unknown name, or one that several slots
+// share (the message lists their ids), is a Usage_Error.
+Slot resolve_slot(storage::Connection& db, const std::string& user_name, const std::string& text);
+
+// "data_1 to data_48, payment_options_1 to …", for messages.
+std::string slot_ranges();
+
+// A field of a group: the index of its column in storage::shape(group).columns
+// (1 is fe_name), and its word as the editor labels it ("reference-1").
+struct Field
+{
+    std::size_t column;
+    std::string word;
+};
+
+// The group's fields in column order, under their editor words.
+std::vector<Field> fields_of(storage::Group group);
+
+// The field that word names in the group: its editor word ("feature-name",
+// "reference-1", "pin-code"), an import column name ("title", "name", "url",
+// "notes", …) or its column name ("fe_name"), in any ASCII letter case.
+// Anything else is a Usage_Error that lists the group's words; slot_id names
+// the slot in it.
+Field resolve_field(storage::Group group, const std::string& word, const std::string& slot_id);
+
+// The words a field of the group may be named by that completion offers:
+// the editor words, then the import names.
+std::vector<std::string> field_words(storage::Group group);
+
+// Whether the column of the group holds a password (masked unless asked for).
+bool is_password_column(storage::Group group, std::size_t column);
+
+} // namespace cli

@@ -1,0 +1,39 @@
+#include "cli/output.h"
+
+#include "core/printable.h"
+
+#include <QJsonDocument>
+#include <iostream>
+#include <unistd.h>
+
+namespace cli {
+
+void print_json(const QJsonObject& document)
+{
+    std::cout << QJsonDocument(document).toJson(QJsonDocument::Indented).toStdString() << std::flush;
+}
+
+QString json_text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string as_data(const std::string& value)
+{
+    return isatty(STDOUT_FILENO) ? printable(value) : value;
+}
+
+std::string counted(std::size_t count, const std::string& one, const std::string& many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string join(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+} // namespace cli

@@ -1,0 +1,29 @@
+#pragma once
+
+// How the commands write: text for people, one JSON document for programs,
+// and data for scripts exactly as stored.
+#include <QJsonObject>
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// One JSON document on standard output, indented, with a line end.
+void print_json(const QJsonObject& document);
+
+// Text as a JSON string; bytes that are not UTF-8 become U+FFFD.
+QString json_text(const std::string& text);
+
+// A value for a script: exactly as stored when standard output is not a
+// terminal (a pipe or a file), else escaped as printable() escapes it.
+std::string as_data(const std::string& value);
+
+// "1 problem", "2 problems".
+std::string counted(std::size_t count, const std::string& one, const std::string& many);
+
+// The items separated by ", ".
+std::string join(const std::vector<std::string>& items);
+
+} // namespace cli

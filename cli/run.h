@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+#include <string>
+
+namespace cli {
+
+// Parses the arguments after the program's name against the command table
+// and runs the command; returns its exit status. Options common to all
+// commands (--folder, --password-file, --password-fd) may come before the
+// command. Sets command to " NAME" once the command is known, for the error
+// line. A command-line mistake is thrown as Usage_Error.
+int run(const QStringList& arguments, std::string& command);
+
+// The status table, as --help, the manual and the README give it.
+std::string status_table();
+
+} // namespace cli
