@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/files.h"
+#include "cli/merge.h"
 #include "cli/password.h"
 #include "cli/printable.h"
 #include "storage/accounts.h"
@@ -157,6 +158,10 @@ int check(const std::string& folder)
                 "-journal is rolled back when Vaultwell or vaultwell-cli backup next opens the file");
         throw Failure(path + ": " + e.what());
     }
+    // Conflict copies are findings, not faults of the file.
+    const std::vector<std::string> copies = conflict_copy_findings(folder);
+    const bool faults = !problems.empty();
+    problems.insert(problems.end(), copies.begin(), copies.end());
     // Table and user names come from the file.
     for (const std::string& p : problems)
         std::cout << printable(p) << '\n';
@@ -165,7 +170,7 @@ int check(const std::string& folder)
     else
         std::cout << printable(path) << ": " << problems.size()
                   << (problems.size() == 1 ? " problem" : " problems") << " found" << std::endl;
-    return problems.empty() ? 0 : 1;
+    return faults ? 1 : copies.empty() ? 0 : merge_found_status;
 }
 
 int backup(const std::string& folder, const std::string& destination, bool force)
