@@ -123,8 +123,8 @@ void print_text(const Merge_Request& request, const std::string& path, const Out
                count(changed, "slot", "slots") + " of " + printable(request.user_name) + " changed\n";
     if (left > 0 && !request.partial)
         out += "nothing " + std::string(request.dry_run ? "would be" : "was") +
-               " stored: " + count(left, "slot does", "slots do") +
-               " not fit in the empty slots of its group (--partial stores what fits)\n";
+               " stored: " + count(left, "slot does", "slots do") + " not fit in the empty slots of " +
+               (left == 1 ? "its" : "their") + " group (--partial stores what fits)\n";
     std::cout << out << std::flush;
 }
 

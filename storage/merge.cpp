@@ -113,7 +113,11 @@ std::optional<Merge_Kind> kind_of(const std::vector<std::string>& here, const st
             return std::nullopt; // changed here only
         if (same(here, *base))
             return is_empty(there) ? Merge_Kind::clear : Merge_Kind::take;
-        return is_empty(there) ? Merge_Kind::kept : Merge_Kind::conflict;
+        if (is_empty(there))
+            return Merge_Kind::kept;
+        // Cleared here and changed there: the change is taken, so that
+        // nothing is lost.
+        return is_empty(here) ? Merge_Kind::take : Merge_Kind::conflict;
     }
     if (is_empty(here))
         return Merge_Kind::take;
