@@ -103,7 +103,8 @@ std::size_t changed_slots(const storage::Merge_Plan& plan)
         std::ranges::count_if(plan.steps, [](const Merge_Step& s) { return s.target != 0; }));
 }
 
-void print_text(const Merge_Request& request, const std::string& path, const Outcome& outcome)
+void print_text(std::ostream& stream, const Merge_Request& request, const std::string& path,
+                const Outcome& outcome)
 {
     std::string out;
     for (const Merge_Step& step : outcome.plan.steps)
@@ -125,7 +126,7 @@ void print_text(const Merge_Request& request, const std::string& path, const Out
         out += "nothing " + std::string(request.dry_run ? "would be" : "was") +
                " stored: " + count(left, "slot does", "slots do") + " not fit in the empty slots of " +
                (left == 1 ? "its" : "their") + " group (--partial stores what fits)\n";
-    std::cout << out << std::flush;
+    stream << out << std::flush;
 }
 
 QString text(const std::string& value)
@@ -148,7 +149,8 @@ const char* kind_key(Merge_Kind kind)
     return "conflict";
 }
 
-void print_json(const Merge_Request& request, const std::string& path, const Outcome& outcome)
+void print_json(std::ostream& stream, const Merge_Request& request, const std::string& path,
+                const Outcome& outcome)
 {
     QJsonArray changes;
     QJsonArray not_stored;
@@ -178,7 +180,7 @@ void print_json(const Merge_Request& request, const std::string& path, const Out
                            {"not_stored", not_stored},
                            {"login_differs", outcome.login_differs},
                            {"only_in_other", accounts}};
-    std::cout << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString() << std::flush;
+    stream << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString() << std::flush;
 }
 
 std::vector<std::string> accounts_only_in(storage::Connection& other, storage::Connection& here)
@@ -220,12 +222,17 @@ void merge_into(storage::Connection& db, const Merge_Request& request, storage::
 
 int merge(const std::string& folder, const Merge_Request& request)
 {
-    const std::string path = database_path(folder);
-    require_database(path);
+    require_database(database_path(folder));
     require_file(request.other);
     if (request.base)
         require_file(*request.base);
-    const std::string password = ask_password(request.user_name);
+    return merge_with_password(folder, request, ask_password(request.user_name), std::cout);
+}
+
+int merge_with_password(const std::string& folder, const Merge_Request& request, const std::string& password,
+                        std::ostream& out)
+{
+    const std::string path = database_path(folder);
     const auto other = open_copy(request.other);
     const auto base = request.base ? open_copy(*request.base) : nullptr;
 
@@ -244,9 +251,9 @@ int merge(const std::string& folder, const Merge_Request& request)
         throw Failure(path + ": " + e.what() + "; nothing was merged");
     }
     if (request.json)
-        print_json(request, path, outcome);
+        print_json(out, request, path, outcome);
     else
-        print_text(request, path, outcome);
+        print_text(out, request, path, outcome);
     const bool left_out =
         !outcome.plan.left_out().empty() || outcome.login_differs || !outcome.only_in_other.empty();
     return left_out ? merge_found_status : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ struct Merge_Request
 // run), merge_found_status when something was left out: slots that found no
 // room, a differing login row, accounts found only in the other copy.
 int merge(const std::string& folder, const Merge_Request& request);
+
+// The same with the password given and the report written to out, once the
+// files are known to be there.
+int merge_with_password(const std::string& folder, const Merge_Request& request, const std::string& password,
+                        std::ostream& out);
 
 // One line for each conflict copy of database.db that a sync engine left in
 // the folder, with the merge command to run for each account it holds.
