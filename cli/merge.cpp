@@ -15,6 +15,7 @@
 #include <iostream>
 #include <memory>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace cli {
 
@@ -185,10 +186,11 @@ void print_json(std::ostream& stream, const Merge_Request& request, const std::s
 
 std::vector<std::string> accounts_only_in(storage::Connection& other, storage::Connection& here)
 {
-    const std::vector<std::string> ours = storage::foreign_user_names(here);
+    const std::vector<std::string> names = storage::foreign_user_names(here);
+    const std::unordered_set<std::string> ours(names.begin(), names.end());
     std::vector<std::string> only;
     for (const std::string& name : storage::foreign_user_names(other))
-        if (std::ranges::find(ours, name) == ours.end())
+        if (!ours.contains(name))
             only.push_back(name);
     return only;
 }
@@ -238,7 +240,8 @@ int merge_with_password(const std::string& folder, const Merge_Request& request,
 
     Outcome outcome;
     try {
-        // As the program opens it: a write left unfinished is rolled back first.
+        // Opened for writing as the program opens it, so that a write left
+        // unfinished is rolled back first; a dry run only reads.
         storage::Connection db(path,
                                request.dry_run ? storage::Access::read_only : storage::Access::read_write);
         require_login(db, path, request.user_name, password);
