@@ -63,7 +63,7 @@ void add_merge_figure()
     static std::string folder;
     const std::string user = account_name(account_count / 2);
     add_pair(
-        "merge: another copy, every slot of one account new (1000 accounts)", 0,
+        "merge of a copy, 57 slots new, 1000 accounts", 0,
         [] {
             if (folder.empty())
                 folder = merge_folder();
