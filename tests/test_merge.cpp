@@ -151,6 +151,7 @@ private slots:
     void a_merge_waits_for_a_running_programs_write_and_then_fails_whole();
     void check_lists_conflict_copies_with_the_merge_to_run_data();
     void check_lists_conflict_copies_with_the_merge_to_run();
+    void check_names_each_account_of_a_copy_and_one_it_cannot_read();
 };
 
 // Slot data_2 in the three copies ("" for empty), and what the folder's
@@ -661,6 +662,42 @@ void Test_Merge::check_lists_conflict_copies_with_the_merge_to_run()
     QVERIFY(shell.waitForFinished(30000));
     QCOMPARE(shell.exitCode(), 0);
     QCOMPARE(name_in("sub/database.db", Group::password, 2), QString("B"));
+}
+
+// One merge command per account of the copy; a copy that is not a database
+// is still listed, with the reason, and a problem of the file itself keeps
+// its own status.
+void Test_Merge::check_names_each_account_of_a_copy_and_one_it_cannot_read()
+{
+    Work_Folder folder;
+    test_support::add_account("ann", password.toStdString());
+    test_support::add_account("o'hara", password.toStdString());
+    const QString copy = "database (Ann's conflicted copy 2026-01-02).db";
+    const QString broken = "database.sync-conflict-20260102-130405-ABCDEF7.db";
+    QVERIFY(QFile::copy("database.db", copy));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x1b'));
+    file.close();
+
+    const Run run = cli({"check"}, "");
+    QCOMPARE(run.status, 3);
+    const QString head = "'database (Ann'\\''s conflicted copy 2026-01-02).db'";
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
+             (QStringList{
+                 copy + " is a conflict copy left by a sync engine; merge it with: vaultwell-cli merge ann " +
+                     head,
+                 copy +
+                     " is a conflict copy left by a sync engine; merge it with: vaultwell-cli merge "
+                     "'o'\\''hara' " +
+                     head,
+                 broken + " is a conflict copy left by a sync engine; it cannot be read (file is not a "
+                          "database)",
+                 "database.db: 3 problems found"}));
+
+    Connection db;
+    db.exec("CREATE TABLE stray (x)");
+    QCOMPARE(cli({"check"}, "").status, 1);
 }
 
 QTEST_GUILESS_MAIN(Test_Merge)
