@@ -4,8 +4,8 @@
 #include "bench/table.h"
 
 #include "app/music.h"
-#include "core/text.h"
 #include "app/windows.h"
+#include "core/text.h"
 #include "screens/login.h"
 #include "screens/main_window.h"
 

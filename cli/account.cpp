@@ -40,8 +40,15 @@ void with_account(const Vault_Folder& folder, const std::string& user_name, stor
                   const std::function<void(storage::Connection&)>& work, const std::string& after_error)
 {
     require_database(folder);
+    with_account_password(folder, user_name, ask_password(user_name), access, work, after_error);
+}
+
+void with_account_password(const Vault_Folder& folder, const std::string& user_name,
+                           const std::string& password, storage::Access access,
+                           const std::function<void(storage::Connection&)>& work,
+                           const std::string& after_error)
+{
     const std::string path = database_path(folder);
-    const std::string password = ask_password(user_name);
     try {
         storage::Connection db(path, access);
         require_login(db, path, user_name, password);

@@ -21,4 +21,11 @@ namespace cli {
 void with_account(const Vault_Folder& folder, const std::string& user_name, storage::Access access,
                   const std::function<void(storage::Connection&)>& work, const std::string& after_error = "");
 
+// The same with the password already known: for a command that must check
+// more of the command line first, once the file is known to exist.
+void with_account_password(const Vault_Folder& folder, const std::string& user_name,
+                           const std::string& password, storage::Access access,
+                           const std::function<void(storage::Connection&)>& work,
+                           const std::string& after_error = "");
+
 } // namespace cli

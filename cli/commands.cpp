@@ -2,6 +2,7 @@
 
 #include "cli/account.h"
 #include "cli/files.h"
+#include "cli/merge.h"
 #include "cli/names.h"
 #include "cli/output.h"
 #include "cli/password.h"
@@ -128,22 +129,32 @@ int check(const Vault_Folder& folder, bool json)
     require_database(folder);
     const std::string path = database_path(folder);
     const std::vector<std::string> problems = problems_of(path);
-    const int status = problems.empty() ? status::done : status::found;
+    // Conflict copies a sync engine left beside the file are findings too.
+    const std::vector<std::string> copies = conflict_copy_findings(folder.path);
+    const int status = problems.empty() && copies.empty() ? status::done : status::found;
     if (json) {
         QJsonArray list;
         for (const std::string& p : problems)
             list.append(json_text(p));
-        print_json({{"file", json_text(path)}, {"problems", list}});
+        QJsonArray copy_list;
+        for (const std::string& c : copies)
+            copy_list.append(json_text(c));
+        print_json({{"file", json_text(path)}, {"problems", list}, {"conflict_copies", copy_list}});
         return status;
     }
     // Table and user names come from the file.
     for (const std::string& p : problems)
         std::cout << printable(p) << '\n';
+    for (const std::string& c : copies)
+        std::cout << printable(c) << '\n';
     if (problems.empty())
         std::cout << printable(path) << ": no problems found" << std::endl;
     else
         std::cout << printable(path) << ": " << counted(problems.size(), "problem", "problems") << " found"
                   << std::endl;
+    if (!copies.empty())
+        std::cout << printable(path) << ": " << counted(copies.size(), "conflict copy", "conflict copies")
+                  << " found" << std::endl;
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/completion.h"
+#include "cli/merge.h"
 #include "cli/password.h"
 #include "cli/report.h"
 #include "cli/run.h"
@@ -49,9 +50,10 @@ std::vector<Command> file_commands()
         {"check",
          "check database.db and report every problem",
          "Checks database.db: the engine's integrity check, then users_data, the template tables and every "
-         "account's three vault tables with their columns and rows, and tables that belong to no account. "
-         "Reads "
-         "only. Prints one line per problem and a summary; exits 3 when it found a problem.",
+         "account's three vault tables with their columns and rows, and tables that belong to no account; "
+         "then lists the conflict copies of database.db that a sync engine left in the folder, each with the "
+         "merge command to run. Reads only. Prints one line per problem and per conflict copy and a summary; "
+         "exits 3 when it found either.",
          {},
          {json_option()},
          Needs::folder,
@@ -177,6 +179,29 @@ std::vector<Command> finding_commands()
          Needs::account,
          [](const Invocation& call) {
              return report(call.folder(), call.value(0), call.option("breached"), call.flag("json"));
+         }},
+        {"merge",
+         "merge USER's slots in OTHER, such as a conflict copy",
+         "Asks USER's password, checks it against the folder's database.db, and merges USER's slots in "
+         "OTHER, another copy of database.db such as a sync engine's conflict copy, slot by slot in each "
+         "group. Without --base: a slot empty here and named there is taken; named here and empty there is "
+         "kept and reported; named differently in both is a conflict: ours is kept and OTHER's is stored, "
+         "values unchanged, in the first empty slot of the group. With --base, the copies' common ancestor, "
+         "a slot changed only there is taken (a clear included), changed only here is kept, and changed "
+         "differently on both sides is a conflict. A differing login row is reported, never applied; "
+         "accounts only in OTHER are listed, not copied. Stores everything in one transaction, or nothing "
+         "when a conflict finds no empty slot. OTHER and BASE are only read. Prints slot ids and feature "
+         "names, never a secret. Exits 3 when something of OTHER was left out.",
+         {user_argument, {"OTHER", "The other copy of database.db.", Kind::file}},
+         {{"base", "The common ancestor of both copies, such as a backup taken after the last sync.",
+           Kind::file, "BASE"},
+          {"dry-run", "Print what would be done and change nothing."},
+          json_option(),
+          {"partial", "When a group has no room for every conflict, store what fits and list the rest."}},
+         Needs::account,
+         [](const Invocation& call) {
+             return merge(call.folder(), {call.value(0), call.value(1), call.option("base"),
+                                          call.flag("dry-run"), call.flag("json"), call.flag("partial")});
          }},
     };
 }

@@ -154,9 +154,9 @@ std::string status_table()
            "  0  done, and nothing found\n"
            "  1  could not do it\n"
            "  2  command-line mistake\n"
-           "  3  done, and found something (check's problems, report's findings, an import --partial that "
-           "left "
-           "entries out)\n";
+           "  3  done, and found something (check's problems and conflict copies, report's findings, an\n"
+           "     import --partial that left entries out, a merge that left something of the other copy "
+           "out)\n";
 }
 
 int run(const QStringList& arguments, std::string& command)

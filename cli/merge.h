@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cli/folder.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct Merge_Request
+{
+    std::string user_name;
+    std::string other;               // another copy of database.db, such as a sync engine's conflict copy
+    std::optional<std::string> base; // the copies' common ancestor, such as a backup
+    bool dry_run = false;
+    bool json = false;
+    bool partial = false;
+};
+
+// Merges the account's slots in request.other into the folder's database.db,
+// after the password is checked against the folder's copy. Returns 0 when
+// everything of the other copy is in the folder's copy (or would be, on a dry
+// run), status::found when something was left out: slots that found no
+// room, a differing login row, accounts found only in the other copy.
+int merge(const Vault_Folder& folder, const Merge_Request& request);
+
+// The same with the password given and the report written to out, once the
+// files are known to be there.
+int merge_with_password(const Vault_Folder& folder, const Merge_Request& request, const std::string& password,
+                        std::ostream& out);
+
+// One line for each conflict copy of database.db that a sync engine left in
+// the folder, with the merge command to run for each account it holds.
+std::vector<std::string> conflict_copy_findings(const std::string& folder);
+
+// Whether a file name is that of a conflict copy of database.db, as
+// Syncthing, Nextcloud or Dropbox name them.
+bool is_conflict_copy_name(const std::string& name);
+
+} // namespace cli

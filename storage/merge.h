@@ -1,0 +1,91 @@
+#pragma once
+
+#include "storage/database.h"
+#include "storage/slots.h"
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace storage {
+
+// A vault file from elsewhere, such as a sync engine's conflict copy of
+// database.db or a backup of it: opened read-only, so it is never changed;
+// its views and triggers never run and only real tables are read; every read
+// stops after a few seconds and no value may be larger than value_limit bytes.
+class Foreign_File
+{
+public:
+    explicit Foreign_File(const std::string& path);
+    Connection& db() { return db_; }
+
+    static constexpr int value_limit = 16 << 20;
+    static constexpr std::chrono::seconds time_limit{10};
+
+private:
+    Connection db_;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+// The distinct user names of a foreign file's users_data, in stored order.
+std::vector<std::string> foreign_user_names(Connection& db);
+
+// One account's slots as the merge compares them: for each group, for slot k
+// at index k - 1, the texts of every column after val_no (NULL as the empty
+// text), as the slot fetch reads them.
+struct Vault_Copy
+{
+    std::array<std::vector<std::vector<std::string>>, all_groups.size()> groups;
+    const std::vector<std::vector<std::string>>& of(Group group) const
+    {
+        return groups[static_cast<std::size_t>(group)];
+    }
+};
+
+// Reads user_name's three vault tables, each of which must be a real table
+// with the group's columns, no hidden or generated ones, and one row per slot
+// in slot order; throws Error naming what is wrong.
+Vault_Copy read_vault(Connection& db, const std::string& user_name);
+
+// The account's password digest and both answer digests, from its first
+// record; nullopt when there is none.
+std::optional<std::array<std::string, 3>> login_secrets(Connection& db, const std::string& user_name);
+
+enum class Merge_Kind
+{
+    take,     // the slot gets the other copy's values
+    clear,    // the slot is cleared, as it was cleared in the other copy
+    conflict, // both copies named it differently; the other's values go to an empty slot
+    kept      // named here, empty there: kept, since a clear there cannot be told from nothing
+};
+
+struct Merge_Step
+{
+    Merge_Kind kind;
+    Group group;
+    int slot;                        // 1 for data_1
+    int target;                      // the slot that receives values; 0 for kept, or a conflict with no room
+    std::string here_name;           // this copy's feature name of slot
+    std::string there_name;          // the other copy's
+    std::vector<std::string> values; // what target receives, every column after val_no
+};
+
+struct Merge_Plan
+{
+    std::vector<Merge_Step> steps;
+    // Conflicts that found no empty slot in their group.
+    std::vector<const Merge_Step*> left_out() const;
+};
+
+// The merge of there into here, slot by slot, and three-way when base (the
+// copies' common ancestor) is given. A conflict's values go to the first empty
+// slot of the group that no other step fills, in slot order.
+Merge_Plan plan_merge(const Vault_Copy& here, const Vault_Copy& there, const Vault_Copy* base);
+
+// Stores every step of the plan that has a target, with the slot editors'
+// save, inside a transaction that the caller began and commits.
+void apply_merge(Connection& db, const std::string& user_name, const Merge_Plan& plan);
+
+} // namespace storage
