@@ -9,6 +9,7 @@ void add_storage_figures();
 void add_memory_figure();
 void add_generator_figure();
 void add_breach_figures();
+void add_cli_figures();
 
 // Start-up and memory, in processes of their own, after the micro figures.
 void run_probes(int runs);

@@ -36,6 +36,8 @@ class Stopwatch
 public:
     void start();
     void stop();
+    // Time measured elsewhere, such as a child process's.
+    void add(double seconds) { total_ += seconds; }
     double seconds() const { return total_; }
 
 private:

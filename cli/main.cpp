@@ -2,6 +2,7 @@
 // database.db, draws passwords, and lists, shows and reports on an account's
 // slots from the command line.
 #include "cli/commands.h"
+#include "cli/edit.h"
 #include "cli/printable.h"
 #include "cli/report.h"
 #include "cli/view.h"
@@ -175,6 +176,47 @@ const std::vector<Command>& commands()
              return cli::show_slot(call.folder, call.value(0), call.value(1), call.flag("show-password"),
                                    call.option("field"));
          }},
+        {"edit",
+         "change fields of one slot",
+         "Asks USER's password and sets the fields named of SLOT, keeping the others, as the slot's editor "
+         "saves them, in one transaction. Fields: feature-name, then the editor's labels as words "
+         "(username, password, reference-1, card-number, pin-code, ...), title, name, url and notes, or "
+         "the column names. A password field is never taken from the command line, where other processes "
+         "can read it: give it with --prompt or --generate. Prints the fields that changed, never a value. "
+         "A feature name that marks the slot empty is refused.",
+         {{"USER", "The account."}, {"SLOT", "The slot id."}},
+         {{"set", "Set FIELD to VALUE; may be given more than once.", "FIELD=VALUE"},
+          {"prompt",
+           "Ask FIELD's value twice without echo on the terminal, or read it as one line of standard "
+           "input when that is not a terminal; may be given more than once.",
+           "FIELD"},
+          {"generate", "Store a password drawn as generate draws it in FIELD (alone: password).", "FIELD"},
+          {"option", "The generator's alphabet, 1 to 5 (default: 5).", "N"},
+          {"length", "The generated password's length, 5 to 500 (default: 20).", "L"}},
+         true,
+         [](const Invocation& call) {
+             cli::Edit_Request request;
+             for (const QString& v : call.parser.values("set"))
+                 request.set.push_back(v.toStdString());
+             for (const QString& v : call.parser.values("prompt"))
+                 request.prompt.push_back(v.toStdString());
+             for (const QString& v : call.parser.values("generate"))
+                 request.generate.push_back(v.toStdString());
+             request.option = whole_number(call, "option", 5, 1, 5);
+             request.length = whole_number(call, "length", 20, 5, 500);
+             request.draw_settings_given = call.flag("option") || call.flag("length");
+             return cli::edit_slot(call.folder, call.value(0), call.value(1), request);
+         }},
+        {"clear",
+         "empty one slot as its editor's Clear and Save do",
+         "Asks USER's password and stores in SLOT what its editor's Clear followed by Save stores: the "
+         "feature name empty and every other field empty, in one transaction.",
+         {{"USER", "The account."}, {"SLOT", "The slot id."}},
+         {},
+         true,
+         [](const Invocation& call) {
+             return cli::clear_slot_command(call.folder, call.value(0), call.value(1));
+         }},
         {"report",
          "list reused, weak, empty and breached passwords",
          "Asks USER's password and checks the passwords of the named slots: reused (slots that share one "
@@ -245,6 +287,7 @@ int run(const QStringList& arguments)
     }
 
     QStringList rest = arguments.mid(2);
+    cli::fill_in_generated_field(command->name, rest);
     rest.prepend("vaultwell-cli " + command->name);
     if (!parser.parse(rest))
         throw Usage_Error(cli::printable(parser.errorText().toStdString()));
