@@ -72,7 +72,8 @@ std::string changed_words(Group group, const std::vector<std::size_t>& changed)
 }
 
 // Stores values as the editor's Save stores its fields, inside the transaction
-// begun, and commits; before is the row as it was.
+// begun, and commits; before is the row as it was. A field changed when it
+// reads differently: an absent value and the empty text both read as nothing.
 std::vector<std::size_t> store(storage::Connection& db, const std::string& user_name, Group group,
                                const std::string& slot, const storage::Row& before,
                                const std::vector<std::string>& values)
@@ -81,7 +82,7 @@ std::vector<std::size_t> store(storage::Connection& db, const std::string& user_
     const auto after = storage::slot_record(db, user_name, group, slot);
     std::vector<std::size_t> changed;
     for (std::size_t field = 0; after && field < values.size(); ++field)
-        if (before.value(field + 1) != after->value(field + 1))
+        if (before.text(field + 1) != after->text(field + 1))
             changed.push_back(field);
     db.commit();
     return changed;

@@ -265,7 +265,7 @@ private slots:
         QTest::addRow("a slot never named")
             << "address_box_1" << QStringList{"--set", "name=Work", "--set", "district=North"} << QByteArray()
             << QStringList{"'Work'", "''", "''", "''", "'North'", "''", "''"}
-            << "feature-name, address-line-1, address-line-2, town-city, district, state, pin-code changed";
+            << "feature-name, district changed";
     }
 
     void edit_sets_the_fields_named_and_keeps_the_others()
@@ -343,9 +343,8 @@ private slots:
         QTest::addRow("password, named")
             << "data_7"
             << "cleared, feature-name, username, password, reference-1, reference-2 changed";
-        QTest::addRow("password, marked empty by hand")
-            << "data_9"
-            << "cleared, username, password, reference-1, reference-2 changed";
+        QTest::addRow("password, marked empty by hand") << "data_9"
+                                                        << "cleared, username, password, reference-1 changed";
         QTest::addRow("payment, named")
             << "payment_options_2"
             << "cleared, feature-name, card-number, name-on-card, expiry-date, username, "
@@ -354,10 +353,8 @@ private slots:
             << "address_box_3"
             << "cleared, feature-name, address-line-1, address-line-2, town-city, "
                "district, state, pin-code changed";
-        QTest::addRow("address, never named")
-            << "address_box_1"
-            << "cleared, address-line-1, address-line-2, town-city, district, state, "
-               "pin-code changed";
+        QTest::addRow("address, never named") << "address_box_1"
+                                              << "clear already, nothing changed";
     }
 
     void clear_stores_what_clear_then_save_stores()
