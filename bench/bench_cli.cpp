@@ -26,6 +26,8 @@ namespace bench {
 namespace {
 
 constexpr int cli_accounts = 1000;
+// Each runs a process of the command and one of the floor.
+constexpr int iterations_a_repetition = 3;
 
 // The account the commands work on: one in the middle of the file.
 std::string cli_user()
@@ -125,7 +127,8 @@ void add_cli_figures()
                     arguments.back() += std::to_string(++*runs);
                 watch.add(process_seconds(VAULTWELL_CLI, arguments));
             },
-            [user](Stopwatch& watch) { watch.add(process_seconds(floor_probe(), {user})); });
+            [user](Stopwatch& watch) { watch.add(process_seconds(floor_probe(), {user})); }, 1,
+            iterations_a_repetition);
     }
 }
 
