@@ -110,7 +110,8 @@ struct Command_Row
 void add_cli_figures()
 {
     const std::string user = cli_user();
-    // One row a command; each changing run of edit stores a new value.
+    // One row a command, one line each; a value ending in = gets the run's
+    // number, so that every edit stores a new value.
     const std::vector<Command_Row> rows{
         {"list", {user}},
         {"show", {user, "data_7"}},
