@@ -127,7 +127,8 @@ std::vector<Wanted> wanted_fields(Group group, const std::string& slot, const Ed
     for (const std::string& pair : request.set) {
         const auto equals = pair.find('=');
         if (equals == std::string::npos)
-            throw Usage_Error("--set takes FIELD=VALUE, not " + printable(pair));
+            // Not repeated: it may be a value, such as a password given by mistake.
+            throw Usage_Error("--set takes FIELD=VALUE, and one of its arguments has no =");
         const std::size_t field = resolve(group, slot, pair.substr(0, equals));
         if (is_secret_field(group, field))
             throw Usage_Error(field_word(group, field) +

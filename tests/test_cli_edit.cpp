@@ -465,8 +465,8 @@ private slots:
             << QStringList{"edit", "ada", "address_box_3", "--set", "title=empty box"}
             << "the feature name empty box would mark address_box_3 as empty; vaultwell-cli clear empties a "
                "slot";
-        QTest::addRow("no =") << QStringList{"edit", "ada", "data_7", "--set", "username"}
-                              << "--set takes FIELD=VALUE, not username";
+        QTest::addRow("no =") << QStringList{"edit", "ada", "data_7", "--set", "hunter2-secret"}
+                              << "--set takes FIELD=VALUE, and one of its arguments has no =";
         QTest::addRow("unknown field") << QStringList{"edit", "ada", "data_7", "--set", "colour=red"}
                                        << "unknown field colour of data_7; its fields are feature-name, "
                                           "username, password, reference-1, "
