@@ -58,6 +58,7 @@ int main(int argc, char** argv)
     bench::add_generator_figure();
     bench::add_breach_figures();
     bench::add_merge_figure();
+    bench::add_cli_figures();
 
     int status = 0;
     try {

@@ -10,6 +10,7 @@ void add_memory_figure();
 void add_generator_figure();
 void add_breach_figures();
 void add_merge_figure();
+void add_cli_figures();
 
 // Start-up and memory, in processes of their own, after the micro figures.
 void run_probes(int runs);

@@ -74,7 +74,7 @@ Operation timed(std::function<void()> body)
 }
 
 void add_pair(const std::string& label, double target, std::function<void()> setup, Operation program,
-              Operation floor, int runs)
+              Operation floor, int runs, int iterations)
 {
     add_figure(label, target);
     auto body = [setup, program, floor, runs](benchmark::State& state) {
@@ -100,7 +100,9 @@ void add_pair(const std::string& label, double target, std::function<void()> set
                                             ->Unit(benchmark::kMicrosecond)
                                             ->Repetitions(pace().repetitions)
                                             ->ReportAggregatesOnly(true);
-    if (pace().iterations > 0)
+    if (iterations > 0)
+        b->Iterations(iterations);
+    else if (pace().iterations > 0)
         b->Iterations(pace().iterations);
     else
         b->MinTime(pace().min_time);

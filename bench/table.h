@@ -36,6 +36,8 @@ class Stopwatch
 public:
     void start();
     void stop();
+    // Time measured elsewhere, such as a child process's.
+    void add(double seconds) { total_ += seconds; }
     double seconds() const { return total_; }
 
 private:
@@ -64,9 +66,11 @@ Pace& pace();
 // operation and the floor's, in alternating order, so that whatever disturbs
 // the machine falls on both alike; and the table row that pairs them. setup
 // runs before each repetition; runs is how many runs one operation makes
-// (the figure is per run).
+// (the figure is per run). iterations fixes the iterations of a repetition, for
+// operations whose time is spent in other processes, which this one's clock
+// does not see; 0: as the pace says.
 void add_pair(const std::string& label, double target, std::function<void()> setup, Operation program,
-              Operation floor, int runs = 1);
+              Operation floor, int runs = 1, int iterations = 0);
 
 // Collects the medians of the pairs into their rows and tells progress on
 // standard error.

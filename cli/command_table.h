@@ -44,6 +44,9 @@ struct Option
     Kind kind = Kind::none;
     QString value_name = {};
     QStringList choices = {};
+    // The value taken when the option stands without one (edit's --generate
+    // alone means the password); empty: the value is required.
+    QString implicit_value = {};
 };
 
 struct Argument

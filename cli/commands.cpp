@@ -142,19 +142,16 @@ int check(const Vault_Folder& folder, bool json)
         print_json({{"file", json_text(path)}, {"problems", list}, {"conflict_copies", copy_list}});
         return status;
     }
-    // Table and user names come from the file.
-    for (const std::string& p : problems)
+    // Table and user names come from the file; a conflict copy counts as a problem.
+    std::vector<std::string> findings = problems;
+    findings.insert(findings.end(), copies.begin(), copies.end());
+    for (const std::string& p : findings)
         std::cout << printable(p) << '\n';
-    for (const std::string& c : copies)
-        std::cout << printable(c) << '\n';
-    if (problems.empty())
+    if (findings.empty())
         std::cout << printable(path) << ": no problems found" << std::endl;
     else
-        std::cout << printable(path) << ": " << counted(problems.size(), "problem", "problems") << " found"
+        std::cout << printable(path) << ": " << counted(findings.size(), "problem", "problems") << " found"
                   << std::endl;
-    if (!copies.empty())
-        std::cout << printable(path) << ": " << counted(copies.size(), "conflict copy", "conflict copies")
-                  << " found" << std::endl;
     return status;
 }
 

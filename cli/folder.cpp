@@ -63,7 +63,7 @@ void require_database(const Vault_Folder& folder)
     throw Failure(
         path + " does not exist (the folder " + folder.source +
         "); choose another folder with --folder DIR or VAULTWELL_HOME, or start vaultwell-start once "
-        "to make the launcher's");
+        "to make the launcher's vault");
 }
 
 } // namespace cli

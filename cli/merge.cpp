@@ -278,7 +278,9 @@ bool is_conflict_copy_name(const std::string& name)
 
 namespace {
 
-// A word for a POSIX shell, in single quotes unless it needs none.
+// A word for the shell, quoted when it must be; an apostrophe is closed,
+// double-quoted and opened again, so that the command holds no backslash,
+// which the terminal's escaping would double.
 std::string shell_word(const std::string& word)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
@@ -286,7 +288,7 @@ std::string shell_word(const std::string& word)
         return word;
     std::string quoted = "'";
     for (char c : word)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        quoted += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
     return quoted + "'";
 }
 

@@ -215,4 +215,14 @@ std::string ask_password(const std::string& user_name)
     return read_line(STDIN_FILENO, "the terminal");
 }
 
+std::string ask_without_echo(const std::string& prompt)
+{
+    Echo_Off quiet(prompt);
+    std::cerr << prompt << std::flush;
+    std::string line;
+    if (!std::getline(std::cin, line) && line.empty())
+        throw Failure("nothing was typed");
+    return line;
+}
+
 } // namespace cli

@@ -36,4 +36,8 @@ std::string read_line(int fd, const std::string& what);
 // read.
 std::string ask_password(const std::string& user_name);
 
+// Asks on standard error and reads one line from the terminal without echo.
+// Throws Failure when nothing can be read.
+std::string ask_without_echo(const std::string& prompt);
+
 } // namespace cli

@@ -121,11 +121,31 @@ void choose_password_source(const Invocation& call)
     use_password_source(source);
 }
 
+// The arguments with the implicit value put in after an option that stands
+// without its own, as the toolkit's parser knows no optional values.
+QStringList with_implicit_values(const Command& command, QStringList arguments)
+{
+    std::vector<Option> options = common_options(command.needs);
+    options.insert(options.end(), command.options.begin(), command.options.end());
+    for (qsizetype i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+        const auto option = std::ranges::find_if(options, [&](const Option& o) {
+            return !o.value_name.isEmpty() && arguments[i] == "--" + o.name;
+        });
+        if (option == options.end())
+            continue;
+        if (!option->implicit_value.isEmpty() &&
+            (i + 1 == arguments.size() || arguments[i + 1].startsWith('-')))
+            arguments.insert(i + 1, option->implicit_value);
+        ++i;
+    }
+    return arguments;
+}
+
 int run_command(const Command& command, const QStringList& rest)
 {
     QCommandLineParser parser;
     add_options(parser, command);
-    if (!parser.parse(QStringList{"vaultwell-cli " + command.name} + rest))
+    if (!parser.parse(QStringList{"vaultwell-cli " + command.name} + with_implicit_values(command, rest)))
         throw Usage_Error(parser.errorText().toStdString());
     if (parser.isSet("help")) {
         std::cout << command_help(command);

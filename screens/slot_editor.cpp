@@ -116,9 +116,9 @@ void Editor::store(const QStringList& texts)
 
 void Editor::clear()
 {
-    entries.front()->setText(app::qt(std::string(storage::empty_marker)));
-    for (std::size_t i = 1; i < entries.size(); ++i)
-        entries[i]->clear();
+    const std::vector<std::string> cleared = storage::cleared_values(shape->group);
+    for (std::size_t i = 0; i < entries.size() && i < cleared.size(); ++i)
+        entries[i]->setText(app::qt(cleared[i]));
     entries.front()->setFocus();
 }
 

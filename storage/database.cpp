@@ -254,6 +254,12 @@ void Connection::begin()
         exec("BEGIN");
 }
 
+void Connection::begin_immediate()
+{
+    if (!in_transaction())
+        exec("BEGIN IMMEDIATE");
+}
+
 void Connection::commit()
 {
     if (in_transaction())

@@ -76,6 +76,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void begin();
+    // Begins a transaction that takes the write lock at once, so that what it
+    // reads stays as read until it commits.
+    void begin_immediate();
     void commit();
     bool in_transaction() const;
 

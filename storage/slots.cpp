@@ -52,4 +52,11 @@ bool counts_as_empty(std::string_view feature_name)
     return feature_name.starts_with(empty_marker);
 }
 
+std::vector<std::string> cleared_values(Group group)
+{
+    std::vector<std::string> values(shape(group).columns.size() - 1);
+    values.front() = empty_marker;
+    return values;
+}
+
 } // namespace storage

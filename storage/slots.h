@@ -41,4 +41,8 @@ inline constexpr std::string_view empty_marker = "empty";
 // A slot counts as empty when its feature name starts with the marker.
 bool counts_as_empty(std::string_view feature_name);
 
+// What an editor's Clear leaves in its fields, and its Save then stores: the
+// marker as the feature name and every other field empty.
+std::vector<std::string> cleared_values(Group group);
+
 } // namespace storage

@@ -10,10 +10,16 @@ std::vector<std::string> feature_names(Connection& db, const std::string& user_n
     return names;
 }
 
+std::optional<Row> slot_record(Connection& db, const std::string& user_name, Group group,
+                               const std::string& slot)
+{
+    return db.first("SELECT * FROM " + vault_table(user_name, group) + " WHERE val_no = ?", {slot});
+}
+
 std::optional<std::vector<std::string>> slot_row(Connection& db, const std::string& user_name, Group group,
                                                  const std::string& slot)
 {
-    auto row = db.first("SELECT * FROM " + vault_table(user_name, group) + " WHERE val_no = ?", {slot});
+    auto row = slot_record(db, user_name, group, slot);
     if (!row)
         return std::nullopt;
     std::vector<std::string> values;

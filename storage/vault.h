@@ -12,6 +12,10 @@ namespace storage {
 // fe_name of every row of one vault table, in stored order (NULL as the empty text).
 std::vector<std::string> feature_names(Connection& db, const std::string& user_name, Group group);
 
+// All columns of the first row of the slot, as stored, in column order.
+std::optional<Row> slot_record(Connection& db, const std::string& user_name, Group group,
+                               const std::string& slot);
+
 // All columns of the first row of the slot, as texts, in column order.
 std::optional<std::vector<std::string>> slot_row(Connection& db, const std::string& user_name, Group group,
                                                  const std::string& slot);

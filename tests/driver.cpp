@@ -10,6 +10,8 @@
 //   open SLOT                      press a slot button of the main window
 //   fill TEXT...                   type the texts into the newest slot editor's fields
 //   save                           press Save in the newest slot editor
+//   clear                          press Clear in the newest slot editor
+//   label SLOT                     print "label<TAB>" and the text of a slot button of the main window
 //   pause POINT                    stop once at POINT and wait for "resume": box:TITLE (while the
 //                                  box is open), sql:TEXT (before a statement that begins so),
 //                                  write:FILE, delete:FILE (before such a file call)
@@ -149,12 +151,19 @@ void run(const QStringList& c)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (!before.contains(w))
                 newest_editor_window = w;
-    } else if (command == "fill" || command == "save") {
+    } else if (command == "label") {
+        QPushButton* button = main_window::object->slot_button(c.value(1));
+        if (!button)
+            return say("error\tno such slot button");
+        say("label\t" + button->text());
+    } else if (command == "fill" || command == "save" || command == "clear") {
         slot_editor::Editor* editor = newest_editor();
         if (!editor)
             return say("error\tno editor open");
         if (command == "save")
             editor->storage_save_button->click();
+        if (command == "clear")
+            editor->storage_clear_button->click();
         for (std::size_t i = 0; command == "fill" && i < editor->entries.size(); ++i)
             editor->entries[i]->setText(c.value(static_cast<qsizetype>(i) + 1));
     } else if (command == "pause") {

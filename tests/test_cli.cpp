@@ -832,7 +832,7 @@ private slots:
         QCOMPARE(lines(run.err),
                  QStringList{"vaultwell-cli check: other/database.db does not exist (the folder given with "
                              "--folder); choose another folder with --folder DIR or VAULTWELL_HOME, or start "
-                             "vaultwell-start once to make the launcher's"});
+                             "vaultwell-start once to make the launcher's vault"});
         QVERIFY(QDir("other").isEmpty());
         QCOMPARE(cli({"check", "--folder", folder->path()}).status, 0);
     }
@@ -1502,8 +1502,9 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("replies");
         QTest::addRow("commands") << QStringList{"vaultwell-cli", ""}
-                                  << QStringList{"check",  "backup", "export",   "import",     "list", "show",
-                                                 "search", "report", "generate", "completion", "help"};
+                                  << QStringList{"check", "backup",   "export",     "import", "list",
+                                                 "show",  "edit",     "clear",      "search", "report",
+                                                 "merge", "generate", "completion", "help"};
         QTest::addRow("a command begun") << QStringList{"vaultwell-cli", "re"} << QStringList{"report"};
         QTest::addRow("a command after a common option")
             << QStringList{"vaultwell-cli", "--folder", "x", "li"} << QStringList{"list"};
@@ -2069,7 +2070,8 @@ private slots:
         QTest::addColumn<QString>("expected"); // the document, compared as parsed
         QTest::addColumn<int>("status");
         QTest::addRow("check, a good file")
-            << QStringList{"check", "--json"} << R"({"file": "database.db", "problems": []})" << 0;
+            << QStringList{"check", "--json"}
+            << R"({"file": "database.db", "problems": [], "conflict_copies": []})" << 0;
         QTest::addRow("list") << QStringList{"list", "ada", "--json"} << R"({"user": "ada", "slots": [
                                      {"slot": "data_2", "group": "password", "name": "Git\u001bHub"},
                                      {"slot": "data_5", "group": "password", "name": "GitLab"},
@@ -2185,10 +2187,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("wanted"); // lines the output holds
-        const QStringList statuses{"  0  done, and nothing found", "  1  could not do it",
-                                   "  2  command-line mistake",
-                                   "  3  done, and found something (check's problems, report's findings, an "
-                                   "import --partial that left entries out)"};
+        const QStringList statuses{
+            "  0  done, and nothing found", "  1  could not do it", "  2  command-line mistake",
+            "  3  done, and found something (check's problems and conflict copies, "
+            "report's findings, an",
+            "     import --partial that left entries out, a merge that left something of "
+            "the other copy out)"};
         const QString version = QStringLiteral("vaultwell-cli ") + VAULTWELL_VERSION;
         QTest::addRow("--version") << QStringList{"--version"} << QStringList{version};
         QTest::addRow("-V") << QStringList{"-V"} << QStringList{version};

@@ -646,7 +646,7 @@ void Test_Merge::check_lists_conflict_copies_with_the_merge_to_run()
     // The file name is quoted for the shell whenever it holds a blank or an apostrophe.
     QString word = "sub/" + name;
     if (name.contains(' ') || name.contains('\''))
-        word = "'" + QString(word).replace("'", "'\\''") + "'";
+        word = "'" + QString(word).replace("'", "'\"'\"'") + "'";
     const QString finding = "sub/" + name +
                             " is a conflict copy left by a sync engine; merge it with: vaultwell-cli merge "
                             "--folder sub ann " +
@@ -665,8 +665,8 @@ void Test_Merge::check_lists_conflict_copies_with_the_merge_to_run()
 }
 
 // One merge command per account of the copy; a copy that is not a database
-// is still listed, with the reason, and a problem of the file itself keeps
-// its own status.
+// is still listed, with the reason, and a problem of the file itself is a
+// finding as well.
 void Test_Merge::check_names_each_account_of_a_copy_and_one_it_cannot_read()
 {
     Work_Folder folder;
@@ -682,14 +682,14 @@ void Test_Merge::check_names_each_account_of_a_copy_and_one_it_cannot_read()
 
     const Run run = cli({"check"}, "");
     QCOMPARE(run.status, 3);
-    const QString head = "'database (Ann'\\''s conflicted copy 2026-01-02).db'";
+    const QString head = "'database (Ann'\"'\"'s conflicted copy 2026-01-02).db'";
     QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
              (QStringList{
                  copy + " is a conflict copy left by a sync engine; merge it with: vaultwell-cli merge ann " +
                      head,
                  copy +
                      " is a conflict copy left by a sync engine; merge it with: vaultwell-cli merge "
-                     "'o'\\''hara' " +
+                     "'o'\"'\"'hara' " +
                      head,
                  broken + " is a conflict copy left by a sync engine; it cannot be read (file is not a "
                           "database)",
@@ -697,7 +697,7 @@ void Test_Merge::check_names_each_account_of_a_copy_and_one_it_cannot_read()
 
     Connection db;
     db.exec("CREATE TABLE stray (x)");
-    QCOMPARE(cli({"check"}, "").status, 1);
+    QCOMPARE(cli({"check"}, "").status, 3);
 }
 
 QTEST_GUILESS_MAIN(Test_Merge)

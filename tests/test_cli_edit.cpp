@@ -1,0 +1,659 @@
+// vaultwell-cli edit and clear run as a user runs them: the rows they leave in
+// database.db, against what the program's own editors store; what they print;
+// their refusals; and the program working on the same file meanwhile.
+#include "storage/database.h"
+#include "storage/vault.h"
+#include "tests/support/alphabets.h"
+#include "tests/support/database.h"
+#include "tests/support/driver.h"
+#include "tests/support/vault.h"
+#include "tests/support/work_folder.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace storage;
+using test_support::stored_slot;
+using test_support::Work_Folder;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the command in the current folder; input is its standard input, where
+// it reads the account password, and then what --prompt asks, when that is
+// not a terminal.
+Run cli(const QStringList& arguments, const QByteArray& input = "pw1\n")
+{
+    QProcess process;
+    process.start(QStringLiteral(VAULTWELL_CLI), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void save(const std::string& user, Group group, const std::string& slot,
+          const std::vector<std::string>& values)
+{
+    Connection db;
+    save_slot(db, user, group, slot, values);
+    db.commit();
+}
+
+std::optional<Group> group_of(const QString& slot)
+{
+    if (slot.startsWith("data_"))
+        return Group::password;
+    if (slot.startsWith("payment_options_"))
+        return Group::payment;
+    if (slot.startsWith("address_box_"))
+        return Group::address;
+    return std::nullopt;
+}
+
+// Every slot of both accounts as stored, typed as stored_slot shows it.
+QMap<QString, QStringList> every_slot()
+{
+    QMap<QString, QStringList> all;
+    for (const std::string user : {"ada", "bob"})
+        for (Group group : all_groups)
+            for (int k = 1; k <= shape(group).slot_count; ++k)
+                all[QString::fromStdString(user + " " + slot_id(group, k))] =
+                    stored_slot(user, group, slot_id(group, k));
+    return all;
+}
+
+// What the file holds after a change of one of ada's slots: the rest as before.
+QMap<QString, QStringList> with(QMap<QString, QStringList> all, const QString& slot, const QStringList& row)
+{
+    all["ada " + slot] = row;
+    return all;
+}
+
+// The command on a pseudo-terminal, as a user at a terminal runs it.
+class Terminal_Run
+{
+public:
+    explicit Terminal_Run(const QStringList& arguments)
+    {
+        std::vector<QByteArray> owned;
+        for (const QString& a : QStringList{"vaultwell-cli"} + arguments)
+            owned.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            execv(VAULTWELL_CLI, argv.data());
+            _exit(127);
+        }
+    }
+    ~Terminal_Run()
+    {
+        if (pid_ > 0 && !finished_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0)
+            close(master_);
+    }
+    Terminal_Run(const Terminal_Run&) = delete;
+    Terminal_Run& operator=(const Terminal_Run&) = delete;
+
+    // Waits until the terminal shows text (a few seconds at most), then types keys.
+    bool answer(const QByteArray& text, const QByteArray& keys)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!shown_.mid(answered_).contains(text) && timer.elapsed() < 10000 && read_some(100)) {
+        }
+        if (!shown_.mid(answered_).contains(text))
+            return false;
+        answered_ = shown_.size();
+        return ::write(master_, keys.data(), keys.size()) == keys.size();
+    }
+    // The exit status once the program has ended.
+    int finish()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        int status = 0;
+        while (!finished_ && timer.elapsed() < 10000) {
+            read_some(50);
+            finished_ = waitpid(pid_, &status, WNOHANG) == pid_;
+        }
+        read_some(0);
+        return finished_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const QByteArray& shown() const { return shown_; }
+
+private:
+    bool read_some(int ms)
+    {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, ms) <= 0)
+            return true;
+        char buffer[512];
+        const ssize_t got = ::read(master_, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        shown_.append(buffer, got);
+        return true;
+    }
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool finished_ = false;
+    QByteArray shown_;
+    qsizetype answered_ = 0;
+};
+
+} // namespace
+
+class Test_Cli_Edit : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Work_Folder> folder;
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<Work_Folder>();
+        test_support::add_account("ada", "pw1");
+        test_support::add_account("bob", "pw2");
+        save("ada", Group::password, "data_7", {"Mail", "ada@mail", "mail-secret", "r1", "r2"});
+        save("ada", Group::payment, "payment_options_2",
+             {"Visa", "4111", "Ada", "12/30", "ada", "card-secret"});
+        save("ada", Group::address, "address_box_3",
+             {"Home", "1 Road", "Flat 2", "Town", "Dist", "State", "12.50"});
+        // Named once, then set back to the marker by hand: the old values stay in the row.
+        test_support::write_slot("ada", Group::password, "data_9",
+                                 {"empty", "old-user", "old-secret", "old-1", std::nullopt});
+        save("bob", Group::password, "data_7", {"Bob's", "bob", "bob-secret", "", ""});
+    }
+
+    void cleanup() { folder.reset(); }
+
+    void edit_sets_the_fields_named_and_keeps_the_others_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("printed");
+
+        QTest::addRow("password slot, fields by their labels")
+            << "data_7" << QStringList{"--set", "username=ada@new", "--set", "reference-2=second"}
+            << QByteArray() << QStringList{"'Mail'", "'ada@new'", "'mail-secret'", "'r1'", "'second'"}
+            << "username, reference-2 changed";
+        QTest::addRow("password slot, import's names in any case")
+            << "data_7"
+            << QStringList{"--set", "Title=Post", "--set", "url=https://post.example", "--set", "NOTES=n"}
+            << QByteArray()
+            << QStringList{"'Post'", "'ada@mail'", "'mail-secret'", "'https://post.example'", "'n'"}
+            << "feature-name, reference-1, reference-2 changed";
+        QTest::addRow("password slot, column names")
+            << "data_7" << QStringList{"--set", "fe_name=Post", "--set", "ref_1="} << QByteArray()
+            << QStringList{"'Post'", "'ada@mail'", "'mail-secret'", "''", "'r2'"}
+            << "feature-name, reference-1 changed";
+        QTest::addRow("password slot, exact texts")
+            << "data_7"
+            << QStringList{"--set", "reference-1=x'; DROP TABLE users_data; -- \"q\" =", "--set",
+                           "name= Mail "}
+            << QByteArray()
+            << QStringList{"' Mail '", "'ada@mail'", "'mail-secret'",
+                           "'x'; DROP TABLE users_data; -- \"q\" ='", "'r2'"}
+            << "feature-name, reference-1 changed";
+        QTest::addRow("password slot, the password typed on standard input")
+            << "data_7" << QStringList{"--prompt", "password"} << QByteArray("new-secret-1\n")
+            << QStringList{"'Mail'", "'ada@mail'", "'new-secret-1'", "'r1'", "'r2'"} << "password changed";
+        QTest::addRow("password slot, two prompted values in order, CRLF line ends")
+            << "data_7" << QStringList{"--prompt", "password", "--prompt", "username"}
+            << QByteArray("new-secret-2\r\nnew-user\r\n")
+            << QStringList{"'Mail'", "'new-user'", "'new-secret-2'", "'r1'", "'r2'"}
+            << "username, password changed";
+        QTest::addRow("password slot, the same value changes nothing")
+            << "data_7" << QStringList{"--set", "username=ada@mail"} << QByteArray()
+            << QStringList{"'Mail'", "'ada@mail'", "'mail-secret'", "'r1'", "'r2'"} << "nothing changed";
+        QTest::addRow("payment slot, a card number of digits stored as a number")
+            << "payment_options_2" << QStringList{"--set", "card-number=0042", "--set", "expiry-date=01/31"}
+            << QByteArray() << QStringList{"'Visa'", "42", "'Ada'", "'01/31'", "'ada'", "'card-secret'"}
+            << "card-number, expiry-date changed";
+        QTest::addRow("payment slot, the stored card number kept as a number")
+            << "payment_options_2" << QStringList{"--set", "name-on-card=Bob"} << QByteArray()
+            << QStringList{"'Visa'", "4111", "'Bob'", "'12/30'", "'ada'", "'card-secret'"}
+            << "name-on-card changed";
+        QTest::addRow("payment slot, its password typed")
+            << "payment_options_2" << QStringList{"--prompt", "password", "--set", "username=net"}
+            << QByteArray("card-secret-2\n")
+            << QStringList{"'Visa'", "4111", "'Ada'", "'12/30'", "'net'", "'card-secret-2'"}
+            << "username, password changed";
+        QTest::addRow("address slot, a pin code 007 stored as 7")
+            << "address_box_3" << QStringList{"--set", "pin-code=007", "--set", "town-city=City"}
+            << QByteArray()
+            << QStringList{"'Home'", "'1 Road'", "'Flat 2'", "'City'", "'Dist'", "'State'", "7"}
+            << "town-city, pin-code changed";
+        QTest::addRow("address slot, the stored pin code kept as a real number")
+            << "address_box_3" << QStringList{"--set", "address-line-2=Flat 3", "--set", "state=Kerala"}
+            << QByteArray()
+            << QStringList{"'Home'", "'1 Road'", "'Flat 3'", "'Town'", "'Dist'", "'Kerala'", "12.5"}
+            << "address-line-2, state changed";
+        QTest::addRow("an empty slot named: the values it hid are gone, as its editor saves it")
+            << "data_9" << QStringList{"--set", "feature-name=Fresh", "--set", "reference-2=kept"}
+            << QByteArray() << QStringList{"'Fresh'", "''", "''", "''", "'kept'"}
+            << "feature-name, username, password, reference-1, reference-2 changed";
+        QTest::addRow("a slot never named")
+            << "address_box_1" << QStringList{"--set", "name=Work", "--set", "district=North"} << QByteArray()
+            << QStringList{"'Work'", "''", "''", "''", "'North'", "''", "''"}
+            << "feature-name, district changed";
+    }
+
+    void edit_sets_the_fields_named_and_keeps_the_others()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, printed);
+        const auto before = every_slot();
+
+        const Run run = cli(QStringList{"edit", "ada", slot} + options, "pw1\n" + input);
+        QCOMPARE(run.err, "");
+        QCOMPARE(run.status, 0);
+        // Field names only, never a value.
+        QCOMPARE(run.out, slot + " of ada: " + printed + "\n");
+        QCOMPARE(every_slot(), with(before, slot, stored));
+        QCOMPARE(test_support::integrity(), "ok");
+    }
+
+    // The program's editor fills one account's slot and presses Save; edit
+    // gives the other account's slot the same texts: the rows are alike,
+    // types included.
+    void edit_stores_what_the_editor_stores_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addRow("password") << "data_3"
+                                  << QStringList{"GitHub", "octo", "gh-secret", "https://github.com", "2FA"};
+        QTest::addRow("payment") << "payment_options_1"
+                                 << QStringList{"Card", "0042", "A B", "12/30", "", "pin-secret"};
+        QTest::addRow("payment, a card number with blanks")
+            << "payment_options_4" << QStringList{"Card", " 4111 1111 ", "A", "", "u", ""};
+        QTest::addRow("address") << "address_box_2"
+                                 << QStringList{"Home", "1 Road", "", "Town", "D", "S", "007"};
+        QTest::addRow("address, a real pin code")
+            << "address_box_4" << QStringList{"Flat", "", "", "", "", "", "12.50"};
+    }
+
+    void edit_stores_what_the_editor_stores()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QStringList, texts);
+        const Group group = *group_of(slot);
+        {
+            Driver program(folder->path());
+            QVERIFY(program.started());
+            program.run({"login", "bob", "pw2"});
+            program.run({"open", slot});
+            program.run(QStringList{"fill"} + texts);
+            program.run({"save"});
+            QCOMPARE(program.quit(), 0);
+        }
+        QStringList options;
+        QByteArray input = "pw1\n";
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString column = QString::fromUtf8(shape(group).columns[static_cast<std::size_t>(i) + 1]);
+            if (column == "password") {
+                options << "--prompt" << column;
+                input += texts[i].toUtf8() + "\n";
+            } else {
+                options << "--set" << column + "=" + texts[i];
+            }
+        }
+        const Run run = cli(QStringList{"edit", "ada", slot} + options, input);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(stored_slot("ada", group, slot.toStdString()),
+                 stored_slot("bob", group, slot.toStdString()));
+    }
+
+    void clear_stores_what_clear_then_save_stores_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QString>("printed");
+        QTest::addRow("password, named")
+            << "data_7"
+            << "cleared, feature-name, username, password, reference-1, reference-2 changed";
+        QTest::addRow("password, marked empty by hand") << "data_9"
+                                                        << "cleared, username, password, reference-1 changed";
+        QTest::addRow("payment, named")
+            << "payment_options_2"
+            << "cleared, feature-name, card-number, name-on-card, expiry-date, username, "
+               "password changed";
+        QTest::addRow("address, named")
+            << "address_box_3"
+            << "cleared, feature-name, address-line-1, address-line-2, town-city, "
+               "district, state, pin-code changed";
+        QTest::addRow("address, never named") << "address_box_1"
+                                              << "clear already, nothing changed";
+    }
+
+    void clear_stores_what_clear_then_save_stores()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QString, printed);
+        const Group group = *group_of(slot);
+        // The program's Clear and Save on bob's slot of the same name.
+        save("bob", group, slot.toStdString(),
+             std::vector<std::string>(shape(group).columns.size() - 1, "x"));
+        {
+            Driver program(folder->path());
+            QVERIFY(program.started());
+            program.run({"login", "bob", "pw2"});
+            program.run({"open", slot});
+            program.run({"clear"});
+            program.run({"save"});
+            QCOMPARE(program.quit(), 0);
+        }
+        const QStringList cleared = stored_slot("bob", group, slot.toStdString());
+        QCOMPARE(cleared.first(), "'empty'");
+        const auto before = every_slot();
+
+        const Run run = cli({"clear", "ada", slot});
+        QCOMPARE(run.err, "");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, slot + " of ada: " + printed + "\n");
+        QCOMPARE(every_slot(), with(before, slot, cleared));
+
+        const Run again = cli({"clear", "ada", slot});
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.out, slot + " of ada: clear already, nothing changed\n");
+    }
+
+    void generate_stores_a_drawn_password_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("word");
+        QTest::addRow("alone: the password, option 5, 20 characters")
+            << "data_7" << QStringList{"--generate"} << 2 << 5 << 20 << "password";
+        QTest::addRow("before another option")
+            << "data_7" << QStringList{"--generate", "--length", "30"} << 2 << 5 << 30 << "password";
+        QTest::addRow("a field named")
+            << "data_7" << QStringList{"--option", "1", "--generate", "reference-1", "--length", "5"} << 3
+            << 1 << 5 << "reference-1";
+        QTest::addRow("a field named with =")
+            << "data_7" << QStringList{"--generate=ref_2", "--option=4"} << 4 << 4 << 20 << "reference-2";
+        QTest::addRow("payment password") << "payment_options_2" << QStringList{"--generate", "--option", "3"}
+                                          << 5 << 3 << 20 << "password";
+        QTest::addRow("address field, 500 characters")
+            << "address_box_3" << QStringList{"--generate", "state", "--option", "2", "--length", "500"} << 5
+            << 2 << 500 << "state";
+    }
+
+    void generate_stores_a_drawn_password()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QStringList, options);
+        QFETCH(int, field);
+        QFETCH(int, option);
+        QFETCH(int, length);
+        QFETCH(QString, word);
+        const Group group = *group_of(slot);
+        const auto before = every_slot();
+
+        const Run run = cli(QStringList{"edit", "ada", slot} + options);
+        QCOMPARE(run.err, "");
+        QCOMPARE(run.status, 0);
+        const QStringList row = stored_slot("ada", group, slot.toStdString());
+        QString drawn = row[field];
+        QVERIFY2(drawn.startsWith('\'') && drawn.endsWith('\''), qPrintable(drawn));
+        drawn = drawn.mid(1, drawn.size() - 2);
+        QCOMPARE(drawn.size(), length);
+        const QString alphabet = test_support::expected_alphabet(option);
+        for (QChar c : drawn)
+            QVERIFY2(alphabet.contains(c), qPrintable(drawn));
+        QStringList expected = before["ada " + slot];
+        expected[field] = row[field];
+        QCOMPARE(every_slot(), with(before, slot, expected));
+        QCOMPARE(run.out, slot + " of ada: " + word + " changed\n");
+
+        QCOMPARE(cli(QStringList{"edit", "ada", slot} + options).status, 0);
+        QVERIFY(stored_slot("ada", group, slot.toStdString())[field] != row[field]);
+    }
+
+    void mistakes_are_refused_before_the_password_is_asked_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QString never = "is never taken from the command line, where other processes can read it";
+        QTest::addRow("password") << QStringList{"edit", "ada", "data_7", "--set", "password=pw"}
+                                  << "password " + never + "; use --prompt password or --generate password";
+        QTest::addRow("password in capitals")
+            << QStringList{"edit", "ada", "data_7", "--set", "PASSWORD=pw"}
+            << "password " + never + "; use --prompt password or --generate password";
+        QTest::addRow("payment password")
+            << QStringList{"edit", "ada", "payment_options_2", "--set", "username=u", "--set", "password="}
+            << "password " + never + "; use --prompt password or --generate password";
+        QTest::addRow("the empty marker")
+            << QStringList{"edit", "ada", "data_7", "--set", "feature-name=empty"}
+            << "the feature name empty would mark data_7 as empty; vaultwell-cli clear "
+               "empties a slot";
+        QTest::addRow("a name that begins with it")
+            << QStringList{"edit", "ada", "address_box_3", "--set", "title=empty box"}
+            << "the feature name empty box would mark address_box_3 as empty; vaultwell-cli clear empties a "
+               "slot";
+        QTest::addRow("no =") << QStringList{"edit", "ada", "data_7", "--set", "hunter2-secret"}
+                              << "--set takes FIELD=VALUE, and one of its arguments has no =";
+        QTest::addRow("unknown field")
+            << QStringList{"edit", "ada", "data_7", "--set", "colour=red"}
+            << "unknown field colour of data_7, a password slot; its fields are feature-name, "
+               "username, password, reference-1, "
+               "reference-2";
+        QTest::addRow("url of a payment slot")
+            << QStringList{"edit", "ada", "payment_options_2", "--set", "url=x"}
+            << "unknown field url of payment_options_2, a payment slot; its fields are feature-name, "
+               "card-number, "
+               "name-on-card, "
+               "expiry-date, username, password";
+        QTest::addRow("a field of another group")
+            << QStringList{"edit", "ada", "address_box_3", "--prompt", "card-number"}
+            << "unknown field card-number of address_box_3, an address slot; its fields are feature-name, "
+               "address-line-1, "
+               "address-line-2, town-city, district, state, pin-code";
+        QTest::addRow("generated field unknown")
+            << QStringList{"edit", "ada", "data_7", "--generate", "pin-code"}
+            << "unknown field pin-code of data_7, a password slot; its fields are feature-name, "
+               "username, password, reference-1, reference-2";
+        QTest::addRow("clear, no slot")
+            << QStringList{"clear", "ada"} << "clear takes USER SLOT; see vaultwell-cli clear --help";
+        QTest::addRow("nothing to change")
+            << QStringList{"edit", "ada", "data_7"}
+            << "nothing to change; give --set FIELD=VALUE, --prompt FIELD or --generate [FIELD]";
+        QTest::addRow("a field twice")
+            << QStringList{"edit", "ada", "data_7", "--set", "username=a", "--prompt", "username"}
+            << "username is given twice";
+        QTest::addRow("an unknown field asked")
+            << QStringList{"edit", "ada", "data_7", "--prompt", "login"}
+            << "unknown field login of data_7, a password slot; its fields are feature-name, username, "
+               "password, reference-1, "
+               "reference-2";
+        QTest::addRow("a field twice by two names")
+            << QStringList{"edit", "ada", "data_7", "--set", "title=a", "--generate", "fe_name"}
+            << "feature-name is given twice";
+        QTest::addRow("option without generate")
+            << QStringList{"edit", "ada", "data_7", "--set", "title=a", "--option", "3"}
+            << "--option and --length go with --generate";
+        QTest::addRow("length too short")
+            << QStringList{"edit", "ada", "data_7", "--generate", "--length", "4"}
+            << "--length takes a whole number from 5 to 500, not 4";
+        QTest::addRow("option 6") << QStringList{"edit", "ada", "data_7", "--generate", "--option", "6"}
+                                  << "--option takes a whole number from 1 to 5, not 6";
+    }
+
+    void mistakes_are_refused_before_the_password_is_asked()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const auto before = every_slot();
+        // A wrong password too, which would be status 1 once read.
+        const Run run = cli(arguments, "wrong\n");
+        QCOMPARE(run.err, "vaultwell-cli " + arguments[0] + ": " + error + "\n");
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, "");
+        QCOMPARE(every_slot(), before);
+    }
+
+    // A slot is named by its id or its name, which only the open account
+    // knows: an unknown one is a command-line mistake found after the login.
+    void an_unknown_slot_is_a_mistake_found_once_the_account_is_open_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("edit, past the last slot") << QStringList{"edit", "ada", "data_49", "--generate"};
+        QTest::addRow("clear, past the last slot") << QStringList{"clear", "ada", "address_box_5"};
+        QTest::addRow("edit, no slot of that name")
+            << QStringList{"edit", "ada", "Nowhere", "--set", "username=x"};
+    }
+
+    void an_unknown_slot_is_a_mistake_found_once_the_account_is_open()
+    {
+        QFETCH(QStringList, arguments);
+        const auto before = every_slot();
+        const Run run = cli(arguments, "pw1\n");
+        QCOMPARE(run.err, "vaultwell-cli " + arguments[0] + ": unknown slot " + arguments[2] +
+                              ": no slot of ada has that id or name; the slots are data_1 to data_48, "
+                              "payment_options_1 to payment_options_5, address_box_1 to address_box_4 "
+                              "(vaultwell-cli list names them)\n");
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, "");
+        QCOMPARE(every_slot(), before);
+    }
+
+    void what_cannot_be_done_changes_nothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("wrong password") << QStringList{"edit", "ada", "data_7", "--set", "username=x"}
+                                        << QByteArray("pw2\n") << "wrong password for ada";
+        QTest::addRow("clear, wrong password")
+            << QStringList{"clear", "ada", "data_7"} << QByteArray("pw2\n") << "wrong password for ada";
+        QTest::addRow("no such account") << QStringList{"edit", "zed", "data_7", "--set", "username=x"}
+                                         << QByteArray("pw1\n") << "no account is named zed";
+        QTest::addRow("an empty slot left empty")
+            << QStringList{"edit", "ada", "data_9", "--set", "username=x"} << QByteArray("pw1\n")
+            << "data_9 is empty, and an empty slot's fields are never shown; name it with --set "
+               "feature-name=NAME; nothing was changed";
+        QTest::addRow("a typed name that marks it empty")
+            << QStringList{"edit", "ada", "data_7", "--prompt", "feature-name"}
+            << QByteArray("pw1\nemptyish\n")
+            << "the feature name emptyish would mark data_7 as empty; nothing was changed";
+        QTest::addRow("nothing typed for the prompt")
+            << QStringList{"edit", "ada", "data_7", "--set", "username=x", "--prompt", "password"}
+            << QByteArray("pw1\n") << "no value for password on standard input; nothing was changed";
+        QTest::addRow("no database")
+            << QStringList{"edit", "ada", "data_7", "--set", "username=x", "--folder", "nowhere"}
+            << QByteArray("pw1\n")
+            << "nowhere/database.db does not exist (the folder given with --folder); "
+               "choose another folder with --folder DIR or VAULTWELL_HOME, or start "
+               "vaultwell-start once to make the launcher's vault";
+    }
+
+    void what_cannot_be_done_changes_nothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, error);
+        const auto before = every_slot();
+        const Run run = cli(arguments, input);
+        QCOMPARE(run.err, "vaultwell-cli " + arguments[0] + ": " + error + "\n");
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, "");
+        QCOMPARE(every_slot(), before);
+    }
+
+    void on_a_terminal_the_value_is_asked_twice_without_echo_data()
+    {
+        QTest::addColumn<QByteArray>("again");
+        QTest::addColumn<int>("status");
+        QTest::addRow("the same twice") << QByteArray("tty-secret-1") << 0;
+        QTest::addRow("two different") << QByteArray("tty-secret-2") << 1;
+    }
+
+    void on_a_terminal_the_value_is_asked_twice_without_echo()
+    {
+        QFETCH(QByteArray, again);
+        QFETCH(int, status);
+        Terminal_Run run({"edit", "ada", "data_7", "--prompt", "password", "--folder", folder->path()});
+        QVERIFY(run.answer("Password for ada: ", "pw1\n"));
+        QVERIFY(run.answer("New password for data_7: ", "tty-secret-1\n"));
+        QVERIFY(run.answer("The same again: ", again + "\n"));
+        QCOMPARE(run.finish(), status);
+        QVERIFY2(!run.shown().contains("tty-secret") && !run.shown().contains("pw1"),
+                 run.shown().constData());
+        QCOMPARE(stored_slot("ada", Group::password, "data_7")[2],
+                 status == 0 ? "'tty-secret-1'" : "'mail-secret'");
+        QVERIFY2(run.shown().contains(status == 0
+                                          ? "data_7 of ada: password changed"
+                                          : "the two entries of password differ; nothing was changed"),
+                 run.shown().constData());
+    }
+
+    // The program holds the write lock while its "Success" box is open: an
+    // edit then waits a while, gives up and changes nothing; once the box is
+    // dismissed, it goes through, and the program's main window shows the new
+    // name at its next refresh of the group's labels.
+    void beside_the_running_program()
+    {
+        Driver program(folder->path());
+        QVERIFY(program.started());
+        program.run({"login", "ada", "pw1"});
+        QCOMPARE(program.run({"label", "data_7"}).first(), "label\tMail");
+        program.run({"open", "data_1"});
+        program.run({"fill", "Typed", "u", "p", "", ""});
+        program.run({"pause", "box:Success"});
+        QCOMPARE(program.run({"save"}).constLast(), "paused\tbox:Success");
+
+        const Run busy = cli({"edit", "ada", "data_7", "--set", "title=Post"});
+        QCOMPARE(busy.status, 1);
+        QCOMPARE(busy.err, "vaultwell-cli edit: database.db: database is locked; nothing was changed\n");
+        QCOMPARE(stored_slot("ada", Group::password, "data_7")[0], "'Mail'");
+
+        program.resume();
+        const Run run = cli({"edit", "ada", "data_7", "--set", "title=Post"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(stored_slot("ada", Group::password, "data_1")[0], "'Typed'");
+        QCOMPARE(stored_slot("ada", Group::password, "data_7")[0], "'Post'");
+        // Not until the labels are read again.
+        QCOMPARE(program.run({"label", "data_7"}).first(), "label\tMail");
+        program.run({"open", "data_1"});
+        program.run({"save"});
+        QCOMPARE(program.run({"label", "data_7"}).first(), "label\tPost");
+        QCOMPARE(program.quit(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(Test_Cli_Edit)
+#include "test_cli_edit.moc"
