@@ -1,6 +1,8 @@
 // vaultwell-cli: checks, backs up, exports and imports the vault in
 // database.db, draws passwords, and lists, shows and reports on an account's
 // slots from the command line.
+#include "cli/clip.h"
+#include "cli/clip_command.h"
 #include "cli/commands.h"
 #include "cli/printable.h"
 #include "cli/report.h"
@@ -175,6 +177,21 @@ const std::vector<Command>& commands()
              return cli::show_slot(call.folder, call.value(0), call.value(1), call.flag("show-password"),
                                    call.option("field"));
          }},
+        {"clip",
+         "put one field of a slot on the clipboard for a while",
+         "Asks USER's password and puts one field of SLOT on the clipboard of the session (Wayland or X11), "
+         "marked as a secret so that clipboard managers keep no history of it. Clears it after the timeout, "
+         "or at once on Ctrl-C; leaves the clipboard as it is when another program took it meanwhile. "
+         "Prints no value. Reads only.",
+         {{"USER", "The account."}, {"SLOT", "The slot id."}},
+         {{"field", "The field to copy, by its name in show (default: password).", "NAME"},
+          {"timeout", "Seconds until the clipboard is cleared, 1 to 3600 (default: 10).", "SECONDS"}},
+         true,
+         [](const Invocation& call) {
+             return cli::clip_slot(call.folder, call.value(0), call.value(1),
+                                   call.option("field").value_or("password"),
+                                   whole_number(call, "timeout", 10, 1, 3600));
+         }},
         {"report",
          "list reused, weak, empty and breached passwords",
          "Asks USER's password and checks the passwords of the named slots: reused (slots that share one "
@@ -272,7 +289,7 @@ int main(int argc, char** argv)
     // No core dump, nor another process of the same user reading this one's
     // memory, while it holds passwords.
     prctl(PR_SET_DUMPABLE, 0);
-    QCoreApplication application(argc, argv);
+    const auto application = cli::clip::application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     const std::string command = arguments.size() > 1 ? " " + cli::printable(arguments[1].toStdString()) : "";
     int status = 1;
