@@ -246,7 +246,8 @@ void hand_over(int descriptor, std::string_view bytes)
         }
         if (written < 0 && errno == EINTR)
             continue;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (written == 0 || errno != EAGAIN || left <= 0ms)
             break;
         pollfd out{descriptor, POLLOUT, 0};
@@ -353,7 +354,10 @@ private:
         else
             ::close(descriptor);
     }
-    static void cancelled(void* data, zwlr_data_control_source_v1*) { static_cast<Wayland_Copy*>(data)->cancelled_ = true; }
+    static void cancelled(void* data, zwlr_data_control_source_v1*)
+    {
+        static_cast<Wayland_Copy*>(data)->cancelled_ = true;
+    }
     // Every selection, this one's included, comes as an offer that is never read.
     static void data_offer(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer)
     {
@@ -363,7 +367,10 @@ private:
     {
         static_cast<Wayland_Copy*>(data)->drop_offers();
     }
-    static void finished(void* data, zwlr_data_control_device_v1*) { static_cast<Wayland_Copy*>(data)->finished_ = true; }
+    static void finished(void* data, zwlr_data_control_device_v1*)
+    {
+        static_cast<Wayland_Copy*>(data)->finished_ = true;
+    }
 
     wl_display* display_;
     const std::string& value_;

@@ -43,7 +43,8 @@ Field find_field(const std::string& slot_id, const std::string& field)
         std::string known;
         for (auto name = columns.begin() + 1; name != columns.end(); ++name)
             known += (known.empty() ? "" : ", ") + std::string(*name);
-        throw Usage_Error("unknown field " + printable(field) + " of " + slot_id + "; its fields are " + known);
+        throw Usage_Error("unknown field " + printable(field) + " of " + slot_id + "; its fields are " +
+                          known);
     }
     return {*found, static_cast<std::size_t>(column - columns.begin())};
 }

@@ -179,7 +179,7 @@ const std::vector<Command>& commands()
          }},
         {"clip",
          "put one field of a slot on the clipboard for a while",
-         "Asks USER's password and puts one field of SLOT on the clipboard of the session (Wayland or X11), "
+         "Asks USER's password and puts one field of SLOT on the session's clipboard (Wayland or X11), "
          "marked as a secret so that clipboard managers keep no history of it. Clears it after the timeout, "
          "or at once on Ctrl-C; leaves the clipboard as it is when another program took it meanwhile. "
          "Prints no value. Reads only.",
@@ -224,7 +224,7 @@ std::string overview()
 {
     std::string text = "Usage: vaultwell-cli COMMAND [OPTIONS]\n"
                        "Checks, backs up, exports and imports a Vaultwell database; draws passwords; lists, "
-                       "shows and reports on an account's slots.\n\nCommands:\n";
+                       "shows, copies to the clipboard and reports on an account's slots.\n\nCommands:\n";
     for (const Command& command : commands()) {
         QString head = "  " + command.name;
         for (const Argument& argument : command.arguments)

@@ -1386,12 +1386,17 @@ private slots:
         QTest::addColumn<QStringList>("replies");
         QTest::addRow("commands") << QStringList{"vaultwell-cli", ""}
                                   << QStringList{"check", "backup", "export", "import", "generate",
-                                                 "list",  "show",   "report", "--help"};
+                                                 "list",  "show",   "clip",   "report", "--help"};
         QTest::addRow("a command begun") << QStringList{"vaultwell-cli", "re"} << QStringList{"report"};
         QTest::addRow("options of generate") << QStringList{"vaultwell-cli", "generate", "--"}
                                              << QStringList{"--option", "--length", "--help"};
         QTest::addRow("options of show") << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--"}
                                          << QStringList{"--folder", "--show-password", "--field", "--help"};
+        QTest::addRow("options of clip") << QStringList{"vaultwell-cli", "clip", "ada", "data_1", "--"}
+                                         << QStringList{"--folder", "--field", "--timeout", "--help"};
+        QTest::addRow("slot ids for clip after a timeout")
+            << QStringList{"vaultwell-cli", "clip", "--timeout", "5", "ada", "address"}
+            << QStringList{"address_box_1", "address_box_2", "address_box_3", "address_box_4"};
         QTest::addRow("option of report")
             << QStringList{"vaultwell-cli", "report", "--b"} << QStringList{"--breached"};
         QTest::addRow("generator options") << QStringList{"vaultwell-cli", "generate", "--option", ""}

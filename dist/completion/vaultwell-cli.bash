@@ -11,8 +11,8 @@ _vaultwell_cli_slots()
 _vaultwell_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="check backup export import generate list show report"
-    local with_value="--folder --format --output --option --length --field --breached"
+    local commands="check backup export import generate list show clip report"
+    local with_value="--folder --format --output --option --length --field --timeout --breached"
     COMPREPLY=()
 
     if ((COMP_CWORD == 1)); then
@@ -34,7 +34,7 @@ _vaultwell_cli()
         --option)
             COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur"))
             return ;;
-        --length)
+        --length | --timeout)
             return ;;
         --field)
             COMPREPLY=($(compgen -W "fe_name username password ref_1 ref_2 card_number name_on_card
@@ -51,6 +51,7 @@ _vaultwell_cli()
         generate) options="--option --length" ;;
         list) options="--folder --all" ;;
         show) options="--folder --show-password --field" ;;
+        clip) options="--folder --field --timeout" ;;
         report) options="--folder --breached" ;;
         *) return ;;
     esac
@@ -69,7 +70,7 @@ _vaultwell_cli()
         fi
     done
     case $command:$position in
-        show:1)
+        show:1 | clip:1)
             COMPREPLY=($(compgen -W "$(_vaultwell_cli_slots)" -- "$cur")) ;;
         backup:0 | import:1)
             COMPREPLY=($(compgen -f -- "$cur")) ;;
