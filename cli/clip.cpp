@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -161,6 +162,62 @@ Outcome hold_on_x11(const std::string& value, std::chrono::milliseconds timeout,
     return outcome;
 }
 
+// Runs the compositor's events that are queued, or else waits for more until
+// they come or the deadline passes, or until descriptor (unless -1) can be
+// read, and runs them; returns whether descriptor can be read. Throws Failure
+// when the connection is lost.
+bool pump(wl_display* display, std::chrono::steady_clock::time_point deadline, int descriptor = -1)
+{
+    const auto dispatch = [display] {
+        const int count = wl_display_dispatch_pending(display);
+        if (count < 0)
+            throw Failure("lost the connection to the Wayland compositor");
+        return count;
+    };
+    bool ran = false;
+    while (wl_display_prepare_read(display) != 0)
+        ran = dispatch() > 0 || ran;
+    if (ran) {
+        wl_display_cancel_read(display);
+        return false;
+    }
+    wl_display_flush(display);
+    const auto left = std::max(
+        0ms, std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    std::array<pollfd, 2> watched{pollfd{wl_display_get_fd(display), POLLIN, 0},
+                                  pollfd{descriptor, POLLIN, 0}};
+    const int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
+    if (ready > 0 && watched[0].revents != 0) {
+        if (wl_display_read_events(display) < 0)
+            throw Failure("lost the connection to the Wayland compositor");
+    } else {
+        wl_display_cancel_read(display);
+    }
+    dispatch();
+    return ready > 0 && (watched[1].revents & POLLIN);
+}
+
+// Waits until the compositor has handled every request sent so far, for at
+// most the limit: a compositor that hangs does not hang this program.
+bool roundtrip(wl_display* display, std::chrono::milliseconds limit = 5s)
+{
+    bool done = false;
+    wl_callback* callback = wl_display_sync(display);
+    static const wl_callback_listener listener{
+        [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }};
+    wl_callback_add_listener(callback, &listener, &done);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    try {
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            pump(display, deadline);
+    } catch (...) {
+        wl_callback_destroy(callback);
+        throw;
+    }
+    wl_callback_destroy(callback);
+    return done;
+}
+
 // A connection to the Wayland compositor with its first seat and its
 // data-control manager, the clipboard of a client with no window.
 class Wayland
@@ -173,7 +230,11 @@ public:
         registry_ = wl_display_get_registry(display_);
         static const wl_registry_listener listener{&Wayland::global, &Wayland::global_remove};
         wl_registry_add_listener(registry_, &listener, this);
-        wl_display_roundtrip(display_);
+        try {
+            answered_ = roundtrip(display_);
+        } catch (const Failure&) {
+            answered_ = false;
+        }
     }
     ~Wayland()
     {
@@ -189,7 +250,7 @@ public:
     Wayland(const Wayland&) = delete;
     Wayland& operator=(const Wayland&) = delete;
 
-    bool ready() const { return manager_ && seat_; }
+    bool ready() const { return answered_ && manager_ && seat_; }
     // Why the clipboard cannot be held here.
     std::string trouble() const
     {
@@ -197,6 +258,8 @@ public:
         if (!display_)
             return "cannot connect to the Wayland display " + name +
                    (is_set("XDG_RUNTIME_DIR") ? "" : " (XDG_RUNTIME_DIR is not set)");
+        if (!answered_)
+            return "the Wayland compositor of " + name + " does not answer";
         if (!manager_)
             return "the Wayland compositor of " + name +
                    " offers no clipboard to a program without a window (zwlr_data_control_manager_v1)";
@@ -230,6 +293,7 @@ private:
     wl_registry* registry_ = nullptr;
     wl_seat* seat_ = nullptr;
     zwlr_data_control_manager_v1* manager_ = nullptr;
+    bool answered_ = false;
 };
 
 // Writes bytes to a reader of the clipboard and closes the descriptor. A
@@ -278,15 +342,16 @@ public:
             zwlr_data_control_source_v1_offer(source_, std::string(type).c_str());
         zwlr_data_control_source_v1_offer(source_, std::string(secret_hint_type).c_str());
         zwlr_data_control_device_v1_set_selection(device_, source_);
-        if (wl_display_roundtrip(display_) < 0)
-            throw Failure("the Wayland compositor refused the copy");
     }
     ~Wayland_Copy()
     {
         drop_offers();
         zwlr_data_control_source_v1_destroy(source_);
         zwlr_data_control_device_v1_destroy(device_);
-        wl_display_roundtrip(display_);
+        try {
+            roundtrip(display_);
+        } catch (const Failure&) {
+        }
     }
     Wayland_Copy(const Wayland_Copy&) = delete;
     Wayland_Copy& operator=(const Wayland_Copy&) = delete;
@@ -294,28 +359,16 @@ public:
     // Whether the value is no longer the selection, or the seat is gone.
     bool lost() const { return cancelled_ || finished_; }
 
-    // Runs the compositor's events until the deadline or a signal.
+    // Runs the compositor's events until the deadline, a signal or the loss
+    // of the selection.
     Outcome wait(std::chrono::steady_clock::time_point deadline, const Signals& interrupts)
     {
+        if (!roundtrip(display_))
+            throw Failure("the Wayland compositor does not answer");
         while (!lost()) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left <= 0ms)
+            if (std::chrono::steady_clock::now() >= deadline)
                 return {Outcome::timed_out};
-            while (wl_display_prepare_read(display_) != 0)
-                dispatch();
-            wl_display_flush(display_);
-            std::array<pollfd, 2> watched{pollfd{wl_display_get_fd(display_), POLLIN, 0},
-                                          pollfd{interrupts.descriptor(), POLLIN, 0}};
-            const int ready = poll(watched.data(), watched.size(), static_cast<int>(left.count()));
-            if (ready > 0 && watched[0].revents != 0) {
-                if (wl_display_read_events(display_) < 0)
-                    throw Failure("lost the connection to the Wayland compositor");
-            } else {
-                wl_display_cancel_read(display_);
-            }
-            dispatch();
-            if (ready > 0 && (watched[1].revents & POLLIN))
+            if (pump(display_, deadline, interrupts.descriptor()))
                 return {Outcome::interrupted, interrupts.received()};
         }
         return {Outcome::taken};
@@ -324,18 +377,13 @@ public:
     // Clears the clipboard unless another program took it meanwhile.
     void clear()
     {
-        if (wl_display_roundtrip(display_) < 0 || lost())
+        if (!roundtrip(display_) || lost())
             return;
         zwlr_data_control_device_v1_set_selection(device_, nullptr);
-        wl_display_roundtrip(display_);
+        roundtrip(display_);
     }
 
 private:
-    void dispatch()
-    {
-        if (wl_display_dispatch_pending(display_) < 0)
-            throw Failure("lost the connection to the Wayland compositor");
-    }
     void drop_offers()
     {
         for (auto* offer : offers_)
