@@ -128,7 +128,8 @@ private:
     struct sigaction saved_pipe_ = {};
 };
 
-Outcome hold_on_x11(const std::string& value, std::chrono::milliseconds timeout, const Signals& interrupts)
+Outcome hold_on_x11(const std::string& value, std::chrono::milliseconds timeout, const Signals& interrupts,
+                    const std::function<void()>& copied)
 {
     QClipboard* board = QGuiApplication::clipboard();
     auto* data = new QMimeData;
@@ -137,6 +138,7 @@ Outcome hold_on_x11(const std::string& value, std::chrono::milliseconds timeout,
     board->setMimeData(data, QClipboard::Clipboard);
     if (!board->ownsClipboard())
         throw Failure("the X server did not give the clipboard to this program");
+    copied();
 
     Outcome outcome{Outcome::timed_out};
     QEventLoop loop;
@@ -361,10 +363,12 @@ public:
 
     // Runs the compositor's events until the deadline, a signal or the loss
     // of the selection.
-    Outcome wait(std::chrono::steady_clock::time_point deadline, const Signals& interrupts)
+    Outcome wait(std::chrono::steady_clock::time_point deadline, const Signals& interrupts,
+                 const std::function<void()>& copied)
     {
         if (!roundtrip(display_))
             throw Failure("the Wayland compositor does not answer");
+        copied();
         while (!lost()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return {Outcome::timed_out};
@@ -430,11 +434,11 @@ private:
 };
 
 Outcome hold_on_wayland(Wayland& wayland, const std::string& value, std::chrono::milliseconds timeout,
-                        const Signals& interrupts)
+                        const Signals& interrupts, const std::function<void()>& copied)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     Wayland_Copy copy(wayland, value);
-    const Outcome outcome = copy.wait(deadline, interrupts);
+    const Outcome outcome = copy.wait(deadline, interrupts, copied);
     if (outcome.kind != Outcome::taken)
         copy.clear();
     return outcome;
@@ -474,18 +478,18 @@ void require_clipboard()
     throw Failure("no display: neither WAYLAND_DISPLAY nor DISPLAY is set, so there is no clipboard");
 }
 
-Outcome hold(const std::string& value, std::chrono::milliseconds timeout)
+Outcome hold(const std::string& value, std::chrono::milliseconds timeout, const std::function<void()>& copied)
 {
     require_clipboard();
     const Signals interrupts;
     if (wayland_session()) {
         Wayland wayland;
         if (wayland.ready())
-            return hold_on_wayland(wayland, value, timeout, interrupts);
+            return hold_on_wayland(wayland, value, timeout, interrupts, copied);
         if (!gui())
             throw Failure(wayland.trouble());
     }
-    return hold_on_x11(value, timeout, interrupts);
+    return hold_on_x11(value, timeout, interrupts, copied);
 }
 
 } // namespace cli::clip

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,8 +36,9 @@ void require_clipboard();
 // SIGTERM or SIGHUP, or until another program takes the clipboard; then
 // clears the clipboard if it still holds the value. The Wayland compositor's
 // data-control protocol is used when WAYLAND_DISPLAY names a compositor that
-// offers it, the X11 clipboard otherwise. Throws Failure when the value
-// cannot be put there.
-Outcome hold(const std::string& value, std::chrono::milliseconds timeout);
+// offers it, the X11 clipboard otherwise. copied runs once the value is
+// there. Throws Failure when the value cannot be put there.
+Outcome hold(const std::string& value, std::chrono::milliseconds timeout,
+             const std::function<void()>& copied);
 
 } // namespace cli::clip

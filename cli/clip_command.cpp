@@ -77,9 +77,11 @@ int clip_slot(const std::string& folder, const std::string& user_name, const std
     if (value.text.empty())
         throw Failure(what + " is empty; the clipboard is left as it is");
 
-    std::cout << "copied " << what << " to the clipboard; it is cleared in " << timeout_seconds
-              << (timeout_seconds == 1 ? " second" : " seconds") << ", or at once with Ctrl-C" << std::endl;
-    const clip::Outcome outcome = clip::hold(value.text, std::chrono::seconds(timeout_seconds));
+    const clip::Outcome outcome = clip::hold(value.text, std::chrono::seconds(timeout_seconds), [&] {
+        std::cout << "copied " << what << " to the clipboard; it is cleared in " << timeout_seconds
+                  << (timeout_seconds == 1 ? " second" : " seconds") << ", or at once with Ctrl-C"
+                  << std::endl;
+    });
     if (outcome.kind == clip::Outcome::taken) {
         std::cout << "another program took the clipboard; it is left as it is" << std::endl;
         return 0;
