@@ -157,8 +157,8 @@ Outcome hold_on_x11(const std::string& value, std::chrono::milliseconds timeout,
     loop.exec();
     // The clear below is a change too.
     QObject::disconnect(watch);
-    // The X server ignores the clear when another program took the clipboard
-    // after this one's copy, as the clear carries the copy's time.
+    // Another program's copy that the X server has not yet reported to this
+    // one can still be cleared here, in the moment between the two.
     if (outcome.kind != Outcome::taken && board->ownsClipboard())
         board->clear(QClipboard::Clipboard);
     return outcome;
