@@ -1,6 +1,8 @@
 // vaultwell-cli: checks, backs up, exports and imports the vault in
-// database.db, draws passwords, and lists, shows, searches and reports on an
-// account's slots from the command line.
+// database.db, draws passwords, and lists, shows, copies, changes, searches, reports on and
+// merges an account's slots from the command line.
+#include "cli/clip.h"
+#include "cli/clip_command.h"
 #include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/completion.h"
@@ -145,6 +147,22 @@ std::vector<Command> slot_commands()
          [](const Invocation& call) {
              return show_slot(call.folder(), call.value(0), call.value(1), call.flag("show-password"),
                               call.option("field"), call.flag("json"));
+         }},
+        {"clip",
+         "put one field of a slot on the clipboard for a while",
+         "Asks USER's password and puts one field of SLOT on the session's clipboard (Wayland or X11), "
+         "marked as a secret so that clipboard managers keep no history of it. Clears it after the timeout, "
+         "or at once on Ctrl-C; leaves the clipboard as it is when another program took it meanwhile. "
+         "Prints no value. Reads only.",
+         {user_argument, slot_argument},
+         {{"field", "The field to copy, by its word (default: password).", Kind::field, "FIELD"},
+          {"timeout", "Seconds until the clipboard is cleared, 1 to 3600 (default: 10).", Kind::number,
+           "SECONDS"}},
+         Needs::account,
+         [](const Invocation& call) {
+             return clip_slot(call.folder(), call.value(0), call.value(1),
+                              call.option("field").value_or("password"),
+                              whole_number(call, "timeout", 10, 1, 3600));
          }},
     };
 }
@@ -318,7 +336,8 @@ int main(int argc, char** argv)
     // No core dump, nor another process of the same user reading this one's
     // memory, while it holds passwords.
     prctl(PR_SET_DUMPABLE, 0);
-    QCoreApplication application(argc, argv);
+    // clip on X11 needs the toolkit's GUI application; every other command Qt Core alone.
+    const auto application = cli::clip::application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     std::string command;
     int status = cli::status::failed;

@@ -1502,9 +1502,9 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("replies");
         QTest::addRow("commands") << QStringList{"vaultwell-cli", ""}
-                                  << QStringList{"check", "backup",   "export",     "import", "list",
-                                                 "show",  "edit",     "clear",      "search", "report",
-                                                 "merge", "generate", "completion", "help"};
+                                  << QStringList{"check",  "backup", "export",   "import",     "list",
+                                                 "show",   "clip",   "edit",     "clear",      "search",
+                                                 "report", "merge",  "generate", "completion", "help"};
         QTest::addRow("a command begun") << QStringList{"vaultwell-cli", "re"} << QStringList{"report"};
         QTest::addRow("a command after a common option")
             << QStringList{"vaultwell-cli", "--folder", "x", "li"} << QStringList{"list"};
@@ -1516,6 +1516,12 @@ private slots:
             << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--"}
             << QStringList{"--folder", "--password-file", "--password-fd", "--show-password",
                            "--field",  "--json",          "--help"};
+        QTest::addRow("options of clip")
+            << QStringList{"vaultwell-cli", "clip", "ada", "data_1", "--"}
+            << QStringList{"--folder", "--password-file", "--password-fd", "--field", "--timeout", "--help"};
+        QTest::addRow("slot ids for clip after a timeout")
+            << QStringList{"vaultwell-cli", "clip", "--timeout", "5", "ada", "address"}
+            << QStringList{"address_box_1", "address_box_2", "address_box_3", "address_box_4"};
         QTest::addRow("option of report")
             << QStringList{"vaultwell-cli", "report", "--b"} << QStringList{"--breached"};
         QTest::addRow("generator options") << QStringList{"vaultwell-cli", "generate", "--option", ""}

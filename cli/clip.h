@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace cli::clip {
+
+// How a hold on the clipboard ended.
+struct Outcome
+{
+    enum Kind
+    {
+        timed_out,   // the time ran out; the clipboard was cleared
+        interrupted, // a signal came (signal_number); the clipboard was cleared
+        taken,       // another program put something on the clipboard, left as it is
+    };
+    Kind kind;
+    int signal_number = 0;
+};
+
+// The command line's application object: a QGuiApplication on the X display
+// when the command is clip and the display answers, since the X11 clipboard
+// needs one; Qt Core alone otherwise, so that no other command touches a
+// display.
+std::unique_ptr<QCoreApplication> application(int& argc, char** argv);
+
+// Throws Failure when the session has no clipboard this process can reach:
+// found before the password is asked.
+void require_clipboard();
+
+// Puts value on the session's clipboard, marked as a secret so that clipboard
+// managers keep no history of it, and holds it until timeout, until SIGINT,
+// SIGTERM or SIGHUP, or until another program takes the clipboard; then
+// clears the clipboard if it still holds the value. The Wayland compositor's
+// data-control protocol is used when WAYLAND_DISPLAY names a compositor that
+// offers it, the X11 clipboard otherwise. copied runs once the value is
+// there. Throws Failure when the value cannot be put there.
+Outcome hold(const std::string& value, std::chrono::milliseconds timeout,
+             const std::function<void()>& copied);
+
+} // namespace cli::clip
