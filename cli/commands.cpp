@@ -25,11 +25,6 @@ namespace {
 
 using storage::Group;
 
-std::string table_of(const std::string& user_name, Group group)
-{
-    return user_name + std::string(storage::shape(group).table_suffix);
-}
-
 std::vector<std::string> shape_problems(storage::Connection& db)
 {
     std::vector<std::string> problems;
@@ -47,7 +42,7 @@ std::vector<std::string> shape_problems(storage::Connection& db)
             for (Group group : storage::all_groups) {
                 if (auto fault = storage::vault_fault(db, user, group); !fault.empty())
                     problems.push_back("account " + user + ": " + fault);
-                known.push_back(table_of(user, group));
+                known.push_back(storage::vault_table_name(user, group));
             }
     }
     // The engine takes table names without regard to ASCII letter case.
@@ -67,16 +62,21 @@ std::vector<std::string> shape_problems(storage::Connection& db)
 }
 
 // Reading a view or virtual table in the place of users_data or a vault table
-// can run for ever, so a file with one is refused before anything is read.
+// can run for ever, and a trigger would act on what a command writes, so a
+// file with any of them, which the program never makes, is refused before
+// anything is read.
 void refuse_views(storage::Connection& db, const std::string& path, const std::string& user_name)
 {
     std::vector<std::string> tables{"users_data"};
     for (Group group : storage::all_groups)
-        tables.push_back(table_of(user_name, group));
+        tables.push_back(storage::vault_table_name(user_name, group));
     for (const std::string& table : tables)
         if (auto fault = storage::table_kind_fault(db, table);
             !fault.empty() && fault != table + " is missing")
             throw Failure(path + ": " + fault + "; vaultwell-cli check lists what is wrong");
+    for (const auto& object : storage::foreign_schema_objects(db))
+        throw Failure(path + ": " + object.kind + " " + object.name +
+                      " is not part of a Vaultwell database; vaultwell-cli check lists what is wrong");
 }
 
 } // namespace

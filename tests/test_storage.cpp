@@ -1,3 +1,4 @@
+#include "app/action.h"
 #include "storage/accounts.h"
 #include "storage/database.h"
 #include "storage/digest.h"
@@ -779,11 +780,26 @@ private slots:
         holder.commit();
     }
 
+    void log_writes_one_line_on_standard_output_data()
+    {
+        QTest::addColumn<std::string>("message");
+        QTest::addColumn<std::string>("shown");
+        QTest::addRow("line feed") << std::string("table \"a\nb_password\" already exists")
+                                   << std::string("table \"a\\x0ab_password\" already exists\n");
+        QTest::addRow("escape and bell, which would retitle the terminal")
+            << std::string("no such table: \x1b]0;owned\x07_password")
+            << std::string("no such table: \\x1b]0;owned\\x07_password\n");
+        QTest::addRow("carriage return") << std::string("a\rb") << std::string("a\\x0db\n");
+    }
+
+    // An engine message carries table names from the file.
     void log_writes_one_line_on_standard_output()
     {
+        QFETCH(std::string, message);
+        QFETCH(std::string, shown);
         test_support::Captured_Output out;
-        log(Error("table \"a\nb_password\" already exists"));
-        QCOMPARE(out.text(), std::string("table \"a b_password\" already exists\n"));
+        app::log(Error(message));
+        QCOMPARE(out.text(), shown);
     }
 };
 
