@@ -230,6 +230,10 @@ void label_for(QLabel* label, QWidget* field)
 void link(QWidget* button)
 {
     button->setProperty(link_property, true);
+    // The toolkit keeps the interface it made when the button got its text;
+    // the next question makes the link's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void decorative(QWidget* picture)

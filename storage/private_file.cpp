@@ -215,19 +215,20 @@ Private_File::Private_File(const std::string& destination, Kind kind)
         fail(errno);
     if (kind == Kind::unnamed_if_possible) {
         file_.reset(::openat(parent_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        unnamed_ = static_cast<bool>(file_);
         // Refused as an unknown flag or a file system without unnamed files.
         if (!file_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             fail(errno);
     }
     if (!file_)
-        if (const int error = make_private_folder())
+        if (const int error = make_private_folder(false))
             fail(error);
     // The mode asked for, whatever the umask took away.
     if (::fchmod(file_.get(), 0600) != 0)
         fail(errno);
 }
 
-int Private_File::make_private_folder()
+int Private_File::make_private_folder(bool link_file)
 {
     for (int attempt = 0; folder_name_.empty(); ++attempt) {
         const std::string candidate = temporary_name(name_);
@@ -260,9 +261,15 @@ int Private_File::make_private_folder()
         return errno;
     if ((st.st_mode & 07777) != 0700)
         return EPERM;
-    file_.reset(::openat(folder_.get(), file_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file_)
-        return errno;
+    if (link_file) {
+        if (!link_unnamed(file_.get(), folder_.get(), file_name))
+            return errno;
+    } else {
+        file_.reset(
+            ::openat(folder_.get(), file_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file_)
+            return errno;
+    }
 
     std::snprintf(cleanup_folder_name, sizeof cleanup_folder_name, "%s", folder_name_.c_str());
     cleanup_parent = parent_.get();
@@ -278,6 +285,13 @@ Private_File::~Private_File()
 }
 
 void Private_File::release()
+{
+    release_folder();
+    file_.reset();
+    parent_.reset();
+}
+
+void Private_File::release_folder()
 {
     Blocked_Signals blocked;
     if (folder_) {
@@ -296,9 +310,7 @@ void Private_File::release()
         uninstall_cleanup();
         cleanup_armed = 0;
     }
-    file_.reset();
     folder_.reset();
-    parent_.reset();
 }
 
 void Private_File::write(std::string_view bytes)
@@ -346,37 +358,36 @@ bool Private_File::place(bool replace)
         throw system_error();
     }
 
-    // The file gets a name before it replaces destination in one step; the
-    // signals wait until that name is gone again.
+    // The file gets a name in a private folder before it replaces destination
+    // in one step: another user who may write to destination's folder can
+    // swap nothing in a folder only this user may enter. The signals wait
+    // until that folder is gone again.
     Blocked_Signals blocked;
-    int from_folder = folder_.get();
-    std::string from_name = file_name;
-    if (unnamed()) {
-        from_folder = parent_.get();
-        for (int attempt = 0;; ++attempt) {
-            from_name = temporary_name(name_);
-            if (link_unnamed(file_.get(), parent_.get(), from_name))
-                break;
-            if (errno != EEXIST || attempt == 100)
-                throw system_error();
+    // Gone again, whatever happens, before the signals are let through.
+    struct Folder_Made_Here
+    {
+        Private_File* file;
+        ~Folder_Made_Here()
+        {
+            if (file)
+                file->release_folder();
         }
-    }
-    // Removes the name given on the way, while it is still this file.
-    const auto forget = [&] {
-        if (unnamed() && names_file(from_folder, from_name.c_str(), file_.get()))
-            ::unlinkat(from_folder, from_name.c_str(), 0);
-    };
+    } made_here{unnamed() ? this : nullptr};
+    if (unnamed())
+        if (const int error = make_private_folder(true)) {
+            errno = error;
+            throw system_error();
+        }
+    const int from_folder = folder_.get();
+    const std::string from_name = file_name;
     if (before_rename)
         before_rename(from_folder, from_name.c_str());
     // Only the file written through the descriptor takes the name.
     if (!names_file(from_folder, from_name.c_str(), file_.get()))
         throw changed_by_someone_else(destination_);
     if (replace) {
-        if (::renameat(from_folder, from_name.c_str(), parent_.get(), name_.c_str()) != 0) {
-            const Error error = system_error();
-            forget();
-            throw error;
-        }
+        if (::renameat(from_folder, from_name.c_str(), parent_.get(), name_.c_str()) != 0)
+            throw system_error();
         return true;
     }
     if (::linkat(from_folder, from_name.c_str(), parent_.get(), name_.c_str(), 0) == 0)

@@ -49,18 +49,20 @@ public:
     // would take the name is no longer the file written here.
     bool place(bool replace);
 
-    // Whether the file has no name until place().
-    bool unnamed() const { return folder_name_.empty(); }
+    // Whether the file was made without a name.
+    bool unnamed() const { return unnamed_; }
 
-    // Called, when set, just before a name the file was given on its way
-    // (in the private folder, or beside destination for a replacement) is
-    // moved to destination: the folder's descriptor and the name. For tests
-    // that change what the name holds at that moment.
+    // Called, when set, just before the file's name in its private folder is
+    // moved or linked to destination: the folder's descriptor and the name.
+    // For tests that change what the name holds at that moment.
     static inline void (*before_rename)(int folder, const char* name) = nullptr;
 
 private:
-    // 0 once the file is open in a new private folder, else the errno.
-    int make_private_folder();
+    // Makes a new private folder with the file in it, made there or (with
+    // link_file) the unnamed file linked in; 0 when done, else the errno.
+    int make_private_folder(bool link_file);
+    // Removes the private folder and what it holds, if there is one.
+    void release_folder();
     void release();
     std::string destination_;
     std::string name_;        // destination's name in its folder
@@ -68,6 +70,7 @@ private:
     Descriptor parent_;       // destination's folder
     Descriptor folder_;       // the private folder
     Descriptor file_;
+    bool unnamed_ = false;
 };
 
 } // namespace storage

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <climits>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -327,20 +328,30 @@ bool ended_by(int status, int signal_number)
     return fault && WIFEXITED(status) && WEXITSTATUS(status) != 0;
 }
 
-// Waits, up to twenty seconds, until the process holds an open file in the
-// folder: an unnamed file there shows as "FOLDER/#INODE (deleted)", a file
-// in a private folder as "FOLDER/.NAME/file".
-bool holds_file_in(pid_t pid, const QString& folder)
+// Waits, up to twenty seconds (or the milliseconds given) and while the process runs, until it holds an
+// open file in the folder: an unnamed file there shows as "FOLDER/#INODE
+// (deleted)", a file in a private folder as "FOLDER/.NAME/file".
+bool holds_file_in(pid_t pid, const QString& folder, int milliseconds = 20000)
 {
-    const QString fds = "/proc/" + QString::number(pid) + "/fd";
+    const auto ended = [&] {
+        siginfo_t info = {};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid;
+    };
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     const QByteArray inside = QDir(folder).canonicalPath().toLocal8Bit() + "/";
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
-        for (const QString& fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
-            char target[PATH_MAX];
-            const ssize_t n = ::readlink(local(fds + "/" + fd).c_str(), target, sizeof target);
-            if (n > 0 && QByteArray(target, n).startsWith(inside))
+    while (timer.elapsed() < milliseconds && !ended()) {
+        if (DIR* dir = ::opendir(fds.c_str())) {
+            bool found = false;
+            while (const dirent* entry = ::readdir(dir)) {
+                char target[PATH_MAX];
+                const ssize_t n = ::readlinkat(::dirfd(dir), entry->d_name, target, sizeof target);
+                found = found || (n > 0 && QByteArray(target, n).startsWith(inside));
+            }
+            ::closedir(dir);
+            if (found)
                 return true;
         }
         QThread::usleep(100);
@@ -483,22 +494,28 @@ private slots:
     }
 
     // The signal comes while the copy is being written: as soon as the
-    // process holds a file in the destination's folder.
+    // process holds a file in the destination's folder; again, should the
+    // copy have been written before the signal was sent.
     void an_interrupted_backup_leaves_nothing()
     {
         QFETCH(int, signal_number);
         QFETCH(bool, ignored);
         pad_database();
         QVERIFY(QDir().mkdir("out"));
-        Child backup({VAULTWELL_CLI, "backup", "out/copy.db"}, "", ignored ? signal_number : 0);
-        QVERIFY(holds_file_in(backup.pid(), QDir("out").absolutePath()));
-        QCOMPARE(::kill(backup.pid(), signal_number), 0);
-        const int status = backup.finish();
-        if (ignored) {
-            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            QCOMPARE(entries("out"), QStringList{"copy.db"});
-            QCOMPARE(password_rows("out/copy.db"), password_rows("database.db"));
-        } else {
+        bool interrupted = false;
+        for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+            QFile::remove("out/copy.db");
+            Child backup({VAULTWELL_CLI, "backup", "out/copy.db"}, "", ignored ? signal_number : 0);
+            interrupted = holds_file_in(backup.pid(), "out");
+            QCOMPARE(::kill(backup.pid(), signal_number), 0);
+            const int status = backup.finish();
+            if (ignored || WIFEXITED(status)) {
+                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                QCOMPARE(entries("out"), QStringList{"copy.db"});
+                QCOMPARE(password_rows("out/copy.db"), password_rows("database.db"));
+                interrupted = interrupted && ignored;
+                continue;
+            }
             QVERIFY2(ended_by(status, signal_number), qPrintable(QString::number(status)));
             // A signal that comes after the copy took its name ends the
             // process with the whole copy in place; nothing else is left.
@@ -507,6 +524,7 @@ private slots:
             if (!left.isEmpty())
                 QCOMPARE(password_rows("out/copy.db"), password_rows("database.db"));
         }
+        QVERIFY(interrupted);
         QCOMPARE(entries("."), (QStringList{"database.db", "out", "resources"}));
     }
 
@@ -518,18 +536,18 @@ private slots:
         QTest::addRow("SIGKILL") << SIGKILL;
     }
 
-    // An export is written in a moment, so the signal is sent again and again
-    // as soon as the process holds a file in the destination's folder, until
-    // it has come in time.
+    // An export is written in a moment, so the signal is sent again and again,
+    // as soon as the process holds a file in the destination's folder or else
+    // a little later each time, until it has ended the export three times.
     void an_interrupted_export_leaves_nothing()
     {
         QFETCH(int, signal_number);
         QVERIFY(QDir().mkdir("out"));
-        const QString out_folder = QDir("out").absolutePath();
         int interrupted = 0;
         for (int attempt = 0; attempt < 40 && interrupted < 3; ++attempt) {
             Child out({VAULTWELL_CLI, "export", "ada", "--output", "out/ada.csv"}, "pw1\n");
-            holds_file_in(out.pid(), out_folder);
+            if (!holds_file_in(out.pid(), "out", attempt))
+                QThread::usleep(static_cast<unsigned long>(attempt) * 500);
             ::kill(out.pid(), signal_number);
             const int status = out.finish();
             if (!WIFEXITED(status)) {
@@ -573,6 +591,10 @@ private slots:
         if (child == 0) {
             const rlimit no_core{0, 0};
             ::setrlimit(RLIMIT_CORE, &no_core);
+            // As in a process of its own: the test framework's handlers of
+            // fatal signals are not this process's.
+            for (const auto& ending : ending_signals())
+                std::signal(ending.second, SIG_DFL);
             ::close(ready[0]);
             try {
                 Private_File file("out/copy.db", Private_File::Kind::private_folder);
@@ -762,10 +784,12 @@ private slots:
             pid = ::fork();
             if (pid == 0) {
                 try {
-                    Private_File file("out/copy.db", Private_File::Kind(kind));
-                    for (int i = 0; i < 200; ++i)
-                        file.write(std::string(65536, 'x'));
-                    file.place(arguments.contains("--force"));
+                    {
+                        Private_File file("out/copy.db", Private_File::Kind(kind));
+                        for (int i = 0; i < 200; ++i)
+                            file.write(std::string(65536, 'x'));
+                        file.place(arguments.contains("--force"));
+                    }
                     ::_exit(0);
                 } catch (...) {
                     ::_exit(2);
