@@ -59,10 +59,20 @@ public:
         int in[2];
         if (::pipe2(in, O_CLOEXEC) != 0)
             return;
+        // A signal sent before the command runs ends the child as it would
+        // end the command, never through the test framework's handlers.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, &before);
         pid_ = ::fork();
+        if (pid_ != 0)
+            ::sigprocmask(SIG_SETMASK, &before, nullptr);
         if (pid_ == 0) {
-            if (ignored_signal)
-                std::signal(ignored_signal, SIG_IGN);
+            for (int s = 1; s < NSIG; ++s)
+                if (s != SIGKILL && s != SIGSTOP)
+                    std::signal(s, s == ignored_signal ? SIG_IGN : SIG_DFL);
+            ::sigprocmask(SIG_SETMASK, &before, nullptr);
             ::dup2(in[0], STDIN_FILENO);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDOUT_FILENO);
