@@ -830,7 +830,8 @@ private slots:
                     // What is inside a new folder is looked at too.
                     QDir inside("out/" + name);
                     for (const QString& entry : entries(inside.path()))
-                        if (const Owner_Mode m = owner_mode(inside.path() + "/" + entry); m.mode & 077)
+                        if (const Owner_Mode m = owner_mode(inside.path() + "/" + entry);
+                            m.mode >= 0 && (m.mode & 077))
                             wide << name + "/" + entry + " " + QString::number(m.mode, 8);
                 }
             }

@@ -455,6 +455,24 @@ private slots:
         QCOMPARE(stored_password(db, "zed"), std::optional<std::string>("d1"));
     }
 
+    // Only a file changed by other means has a NULL username; it names
+    // nobody, so an empty login name is not listed.
+    void a_null_username_is_left_out_of_the_list()
+    {
+        Work_Folder folder;
+        {
+            Connection db;
+            db.exec("INSERT INTO users_data VALUES (NULL,'d0','N','Null','q1','x','q2','y')");
+            db.exec("INSERT INTO users_data VALUES ('amy','d2','A','Two','qa','x','qb','y')");
+        }
+        Connection db;
+        QCOMPARE(user_name_list(db), std::vector<std::string>{"amy"});
+        QVERIFY(!is_listed(db, ""));
+        QVERIFY(is_listed(db, "amy"));
+        QVERIFY(!is_listed(db, "Amy"));
+        QVERIFY(!check_login(db, "", "").listed);
+    }
+
     void login_check_takes_the_list_the_first_record_and_the_digest_data()
     {
         QTest::addColumn<QString>("user");
