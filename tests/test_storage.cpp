@@ -808,6 +808,10 @@ private slots:
             << std::string("no such table: \x1b]0;owned\x07_password")
             << std::string("no such table: \\x1b]0;owned\\x07_password\n");
         QTest::addRow("carriage return") << std::string("a\rb") << std::string("a\\x0db\n");
+        // Both edges of the C1 controls: U+0080 and U+009F are escaped, U+00A0
+        // (a no-break space) and U+007E are shown.
+        QTest::addRow("C1 edges") << std::string("a\xc2\x80 b\xc2\x9f c\xc2\xa0 d~")
+                                  << std::string("a\\u0080 b\\u009f c\xc2\xa0 d~\n");
     }
 
     // An engine message carries table names from the file.
