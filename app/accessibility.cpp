@@ -2,6 +2,7 @@
 
 #include "core/characters.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLabel>
@@ -15,6 +16,35 @@ namespace {
 
 constexpr const char* decorative_property = "vaultwell_decorative";
 constexpr const char* masked_property = "vaultwell_masked";
+constexpr const char* link_property = "vaultwell_link";
+
+// A flat button drawn as underlined text: to a screen reader, a link.
+class Link_Button : public QAccessibleWidget
+{
+public:
+    explicit Link_Button(QWidget* w) : QAccessibleWidget(w, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
 
 // Shown on the screen but not to a screen reader: no name, and the invisible
 // state, which screen readers skip.
@@ -172,6 +202,8 @@ QAccessibleInterface* factory(const QString& class_name, QObject* object)
         return new Decorative_Picture(widget);
     if (widget->property(masked_property).toBool() && qobject_cast<QLineEdit*>(widget))
         return new Masked_Field(widget);
+    if (widget->property(link_property).toBool() && qobject_cast<QAbstractButton*>(widget))
+        return new Link_Button(widget);
     // The program's windows are plain widgets, which the toolkit reports as a
     // client area; a screen reader announces a window by its title.
     if (class_name == QLatin1String("QWidget") && widget->isWindow())
@@ -193,6 +225,15 @@ void label_for(QLabel* label, QWidget* field)
     while (text.endsWith(u':'))
         text = text.chopped(1).trimmed();
     field->setAccessibleName(text);
+}
+
+void link(QWidget* button)
+{
+    button->setProperty(link_property, true);
+    // The toolkit keeps the interface it made when the button got its text;
+    // the next question makes the link's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(button))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void decorative(QWidget* picture)

@@ -1,5 +1,7 @@
 #include "app/action.h"
 
+#include "core/printable.h"
+
 #include <exception>
 #include <iostream>
 
@@ -10,10 +12,15 @@ void run_action(const char* name, const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& e) {
-        std::cerr << "vaultwell: " << name << ": " << e.what() << std::endl;
+        std::cerr << "vaultwell: " << name << ": " << cli::printable(e.what()) << std::endl;
     } catch (...) {
         std::cerr << "vaultwell: " << name << ": unknown error" << std::endl;
     }
+}
+
+void log(const std::exception& error)
+{
+    std::cout << cli::printable(error.what()) << std::endl;
 }
 
 } // namespace app

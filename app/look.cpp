@@ -223,6 +223,7 @@ QPushButton* link_button(QWidget* window, const QString& text, QPoint at, int po
         button(window, text, at, {{QStringLiteral("Maiandra GD"), points}, {black, white}, {}, Relief::flat},
                action, std::move(handler));
     static_cast<Button*>(b)->underline_on_hover();
+    accessibility::link(b);
     return b;
 }
 

@@ -1,6 +1,7 @@
 #include "app/ending.h"
 #include "app/look.h"
 #include "app/windows.h"
+#include "core/printable.h"
 #include "screens/login.h"
 #include "screens/main_window.h"
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     try {
         windows::open<Login_Window>();
     } catch (const std::exception& e) {
-        std::cerr << "vaultwell: cannot open the login screen: " << e.what() << std::endl;
+        std::cerr << "vaultwell: cannot open the login screen: " << cli::printable(e.what()) << std::endl;
         return 1;
     }
     const int status = QApplication::exec();

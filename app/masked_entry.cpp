@@ -1,8 +1,8 @@
 #include "app/masked_entry.h"
 
 #include "app/accessibility.h"
-#include "core/characters.h"
 #include "app/style.h"
+#include "core/characters.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QWindow>
 
 namespace windows {
 
@@ -53,7 +54,12 @@ protected:
 
 QWidget* make_window(QWidget* parent, const QString& title, QSize size)
 {
-    auto* window = new QWidget(parent, Qt::Window);
+    // Every window has a fixed size, so none offers a maximise button, also
+    // where the program draws the frame itself (a Wayland compositor that
+    // leaves decorations to the client).
+    auto* window = new QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                           Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     look::frame(window, title, size);
     // The window's own focus: keys reach no field or button until the user
@@ -88,6 +94,13 @@ QWidget* secondary(const QString& title, QSize size)
 
 void show(QWidget* window, bool take_focus)
 {
+    // A secondary window is transient for its primary window, so that the
+    // desktop keeps it above that window and groups the two.
+    if (QWidget* owner = window->parentWidget()) {
+        window->winId();
+        if (QWindow* handle = window->windowHandle())
+            handle->setTransientParent(owner->window()->windowHandle());
+    }
     window->show();
     if (take_focus) {
         window->raise();

@@ -11,16 +11,21 @@ namespace cli {
 namespace {
 
 // Reading a view or virtual table in the place of users_data or a vault table
-// can run for ever, so a file with one is refused before anything is read.
+// can run for ever, and a trigger would act on what a command writes, so a
+// file with any of them, which the program never makes, is refused before
+// anything is read.
 void refuse_views(storage::Connection& db, const std::string& path, const std::string& user_name)
 {
     std::vector<std::string> tables{"users_data"};
     for (storage::Group group : storage::all_groups)
-        tables.push_back(user_name + std::string(storage::shape(group).table_suffix));
+        tables.push_back(storage::vault_table_name(user_name, group));
     for (const std::string& table : tables)
         if (auto fault = storage::table_kind_fault(db, table);
             !fault.empty() && fault != table + " is missing")
             throw Failure(path + ": " + fault + "; vaultwell-cli check lists what is wrong");
+    for (const auto& object : storage::foreign_schema_objects(db))
+        throw Failure(path + ": " + object.kind + " " + object.name +
+                      " is not part of a Vaultwell database; vaultwell-cli check lists what is wrong");
 }
 
 void require_login(storage::Connection& db, const std::string& path, const std::string& user_name,

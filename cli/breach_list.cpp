@@ -28,42 +28,30 @@ bool upper_hex(char c)
 Breach_List::Breach_List(const std::string& path) : path_(path)
 {
     // Not blocking on a FIFO that nobody writes; refused below as not a regular file.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0)
+    fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd_)
         throw Failure(path + " cannot be opened: " + std::strerror(errno));
     struct stat st = {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
+    if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode))
         throw Failure(path + " is not a regular file");
-    }
     size_ = st.st_size;
-    if (size_ == 0) {
-        ::close(fd_);
+    if (size_ == 0)
         throw Failure(path + " is empty; it is not a list of breached passwords");
-    }
-    try {
-        first_ = line_at(0);
-        // The last line starts after the last line end but the one that ends the file.
-        const off_t from = size_ > static_cast<off_t>(max_line) ? size_ - static_cast<off_t>(max_line) : 0;
-        std::string tail = read_at(from, static_cast<std::size_t>(size_ - from));
-        if (tail.ends_with('\n'))
-            tail.pop_back();
-        const auto newline = tail.rfind('\n');
-        if (newline == std::string::npos && from > 0)
-            refuse("a line is not in the form SHA1HEX:COUNT");
-        last_ = line_at(newline == std::string::npos ? 0 : from + static_cast<off_t>(newline) + 1);
-        if (last_.start > first_.start && !(first_.hash < last_.hash))
-            refuse("its lines are not sorted by hash");
-    } catch (...) {
-        ::close(fd_);
-        throw;
-    }
+    first_ = line_at(0);
+    // The last line starts after the last line end but the one that ends the file.
+    const off_t from = size_ > static_cast<off_t>(max_line) ? size_ - static_cast<off_t>(max_line) : 0;
+    std::string tail = read_at(from, static_cast<std::size_t>(size_ - from));
+    if (tail.ends_with('\n'))
+        tail.pop_back();
+    const auto newline = tail.rfind('\n');
+    if (newline == std::string::npos && from > 0)
+        refuse("a line is not in the form SHA1HEX:COUNT");
+    last_ = line_at(newline == std::string::npos ? 0 : from + static_cast<off_t>(newline) + 1);
+    if (last_.start > first_.start && !(first_.hash < last_.hash))
+        refuse("its lines are not sorted by hash");
 }
 
-Breach_List::~Breach_List()
-{
-    ::close(fd_);
-}
+Breach_List::~Breach_List() = default;
 
 void Breach_List::refuse(const std::string& why) const
 {
@@ -75,7 +63,8 @@ std::string Breach_List::read_at(off_t position, std::size_t length) const
     std::string bytes(length, '\0');
     std::size_t got = 0;
     while (got < length) {
-        const ssize_t n = ::pread(fd_, bytes.data() + got, length - got, position + static_cast<off_t>(got));
+        const ssize_t n =
+            ::pread(fd_.get(), bytes.data() + got, length - got, position + static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/descriptor.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -47,7 +49,7 @@ private:
     [[noreturn]] void refuse(const std::string& why) const;
 
     std::string path_;
-    int fd_ = -1;
+    storage::Descriptor fd_;
     off_t size_ = 0;
     Line first_;
     Line last_;

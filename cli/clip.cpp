@@ -1,6 +1,7 @@
 #include "cli/clip.h"
 
 #include "cli/entries.h"
+#include "storage/descriptor.h"
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -83,9 +84,12 @@ class Signals
 public:
     Signals()
     {
-        if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        int ends[2] = {-1, -1};
+        if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
             throw Failure(std::string("cannot make a pipe: ") + std::strerror(errno));
-        signal_pipe = pipe_[1];
+        read_end_.reset(ends[0]);
+        write_end_.reset(ends[1]);
+        signal_pipe = ends[1];
         for (std::size_t i = 0; i < ending.size(); ++i) {
             sigaction(ending[i], nullptr, &saved_[i]);
             if (saved_[i].sa_handler == SIG_IGN)
@@ -107,23 +111,22 @@ public:
             sigaction(ending[i], &saved_[i], nullptr);
         sigaction(SIGPIPE, &saved_pipe_, nullptr);
         signal_pipe = -1;
-        ::close(pipe_[0]);
-        ::close(pipe_[1]);
     }
     Signals(const Signals&) = delete;
     Signals& operator=(const Signals&) = delete;
 
-    int descriptor() const { return pipe_[0]; }
+    int descriptor() const { return read_end_.get(); }
     // The signal that came, or 0.
     int received() const
     {
         unsigned char byte = 0;
-        return ::read(pipe_[0], &byte, 1) == 1 ? byte : 0;
+        return ::read(read_end_.get(), &byte, 1) == 1 ? byte : 0;
     }
 
 private:
     static constexpr std::array ending{SIGINT, SIGTERM, SIGHUP};
-    int pipe_[2] = {-1, -1};
+    storage::Descriptor read_end_;
+    storage::Descriptor write_end_;
     std::array<struct sigaction, 3> saved_{};
     struct sigaction saved_pipe_ = {};
 };
@@ -300,8 +303,10 @@ private:
 
 // Writes bytes to a reader of the clipboard and closes the descriptor. A
 // reader that reads nothing holds the wait up for at most a second.
-void hand_over(int descriptor, std::string_view bytes)
+void hand_over(int fd, std::string_view bytes)
 {
+    const storage::Descriptor owned(fd);
+    const int descriptor = owned.get();
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
     const auto deadline = std::chrono::steady_clock::now() + 1s;
     while (!bytes.empty()) {
@@ -320,7 +325,6 @@ void hand_over(int descriptor, std::string_view bytes)
         if (poll(&out, 1, static_cast<int>(left.count())) <= 0)
             break;
     }
-    ::close(descriptor);
 }
 
 // One copy on the compositor's clipboard: the source that offers the value
@@ -404,7 +408,7 @@ private:
         else if (std::ranges::find(text_types, wanted) != text_types.end())
             hand_over(descriptor, self->value_);
         else
-            ::close(descriptor);
+            storage::Descriptor{descriptor}.reset();
     }
     static void cancelled(void* data, zwlr_data_control_source_v1*)
     {

@@ -27,11 +27,6 @@ namespace {
 
 using storage::Group;
 
-std::string table_of(const std::string& user_name, Group group)
-{
-    return user_name + std::string(storage::shape(group).table_suffix);
-}
-
 std::vector<std::string> shape_problems(storage::Connection& db)
 {
     std::vector<std::string> problems;
@@ -49,7 +44,7 @@ std::vector<std::string> shape_problems(storage::Connection& db)
             for (Group group : storage::all_groups) {
                 if (auto fault = storage::vault_fault(db, user, group); !fault.empty())
                     problems.push_back("account " + user + ": " + fault);
-                known.push_back(table_of(user, group));
+                known.push_back(storage::vault_table_name(user, group));
             }
     }
     // The engine takes table names without regard to ASCII letter case.

@@ -2,6 +2,7 @@
 
 #include "cli/entries.h"
 #include "storage/database.h"
+#include "storage/descriptor.h"
 #include "storage/private_file.h"
 
 #include <algorithm>
@@ -51,38 +52,32 @@ std::string read_file(const std::string& path)
     const Failure too_large(path + " holds more than " + std::to_string(max_import_bytes >> 20) +
                             " MiB; it was not read");
     // "-" is standard input, read through a descriptor of its own.
-    const int fd =
-        path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const storage::Descriptor fd(path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                             : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         throw system_failure(path);
     std::string bytes;
-    try {
-        // A regular file's size is known before anything is read; a pipe is read
-        // up to one byte beyond the limit, so that memory stays bounded either way.
-        struct stat st = {};
-        if (::fstat(fd, &st) != 0)
+    // A regular file's size is known before anything is read; a pipe is read
+    // up to one byte beyond the limit, so that memory stays bounded either way.
+    struct stat st = {};
+    if (::fstat(fd.get(), &st) != 0)
+        throw system_failure(path);
+    if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > max_import_bytes)
+        throw too_large;
+    std::array<char, 65536> chunk;
+    while (bytes.size() <= max_import_bytes) {
+        const std::size_t wanted = std::min(chunk.size(), max_import_bytes + 1 - bytes.size());
+        const ssize_t n = ::read(fd.get(), chunk.data(), wanted);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             throw system_failure(path);
-        if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > max_import_bytes)
-            throw too_large;
-        std::array<char, 65536> chunk;
-        while (bytes.size() <= max_import_bytes) {
-            const std::size_t wanted = std::min(chunk.size(), max_import_bytes + 1 - bytes.size());
-            const ssize_t n = ::read(fd, chunk.data(), wanted);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw system_failure(path);
-            if (n == 0)
-                break;
-            bytes.append(chunk.data(), static_cast<std::size_t>(n));
-        }
-        if (bytes.size() > max_import_bytes)
-            throw too_large;
-    } catch (...) {
-        ::close(fd);
-        throw;
+        if (n == 0)
+            break;
+        bytes.append(chunk.data(), static_cast<std::size_t>(n));
     }
-    ::close(fd);
+    if (bytes.size() > max_import_bytes)
+        throw too_large;
     return bytes;
 }
 

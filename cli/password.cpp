@@ -1,6 +1,7 @@
 #include "cli/password.h"
 
 #include "cli/entries.h"
+#include "storage/descriptor.h"
 
 #include <cerrno>
 #include <csignal>
@@ -136,16 +137,11 @@ Password_Source& chosen_source()
 // it; it is refused as ssh refuses such a key file.
 std::string password_from_file(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    const storage::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd)
         throw Failure(path + ": " + std::strerror(errno));
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat st = {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         throw Failure(path + ": " + std::strerror(errno));
     if (S_ISDIR(st.st_mode))
         throw Failure(path + " is a folder, not a password file");
@@ -155,7 +151,7 @@ std::string password_from_file(const std::string& path)
         throw Failure(path + " may be read or changed by others (mode " + mode +
                       "); make it the owner's alone (chmod 600) to keep a password in it");
     }
-    return read_line(fd, path);
+    return read_line(fd.get(), path);
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "screens/delete_window.h"
 
 #include "app/accessibility.h"
+#include "app/action.h"
 #include "app/look.h"
 #include "app/message_box.h"
-#include "core/text.h"
 #include "app/windows.h"
+#include "core/text.h"
 #include "screens/about.h"
 #include "storage/accounts.h"
 #include "storage/digest.h"
@@ -61,7 +62,7 @@ void Delete_Window::delete_account(const QString& user, const QString& password_
         stored = storage::stored_password(*db, name);
     } catch (const storage::Error& e) {
         // Without a stored digest the password test below refuses.
-        storage::log(e);
+        app::log(e);
     }
 
     if (password_text != retyped) {
@@ -81,7 +82,7 @@ void Delete_Window::delete_account(const QString& user, const QString& password_
         // "Success" so the box never reports a deletion that did not happen.
         db->commit();
     } catch (const storage::Error& e) {
-        storage::log(e);
+        app::log(e);
         return;
     }
     db.reset();

@@ -1,10 +1,11 @@
 #include "screens/forgot_password.h"
 
 #include "app/accessibility.h"
+#include "app/action.h"
 #include "app/look.h"
 #include "app/message_box.h"
-#include "core/text.h"
 #include "app/windows.h"
+#include "core/text.h"
 #include "screens/about.h"
 #include "screens/login.h"
 #include "storage/accounts.h"
@@ -100,8 +101,7 @@ void Forgot_Password::show_question()
 bool Forgot_Password::check_username(const QString& user_name)
 {
     storage::Connection db;
-    const std::vector<std::string> names = storage::user_name_list(db);
-    return std::ranges::find(names, app::utf8(user_name)) != names.end();
+    return storage::is_listed(db, app::utf8(user_name));
 }
 
 std::pair<QString, QString> Forgot_Password::get_question(const QString& user_name)
@@ -179,7 +179,7 @@ bool Forgot_Password::check_answers(const QString& user_name, const QString& ans
         storage::Connection db;
         matches = storage::answer_matches(db, app::utf8(user_name), app::utf8(answer_1), app::utf8(answer_2));
     } catch (const storage::Error& e) {
-        storage::log(e);
+        app::log(e);
         return false;
     }
     if (!matches.answer_1 && !matches.answer_2)
@@ -235,7 +235,7 @@ bool Forgot_Password::update_password(const QString& user_name, const QString& n
         // that the file did not take.
         db.commit();
     } catch (const storage::Error& e) {
-        storage::log(e);
+        app::log(e);
         return false;
     }
     return true;

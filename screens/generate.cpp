@@ -4,8 +4,8 @@
 #include "app/clipboard.h"
 #include "app/look.h"
 #include "app/message_box.h"
-#include "core/passwords.h"
 #include "app/windows.h"
+#include "core/passwords.h"
 #include "screens/about.h"
 
 #include <QButtonGroup>

@@ -1,10 +1,11 @@
 #include "screens/login.h"
 
 #include "app/accessibility.h"
+#include "app/action.h"
 #include "app/look.h"
 #include "app/message_box.h"
-#include "core/text.h"
 #include "app/windows.h"
+#include "core/text.h"
 #include "screens/about.h"
 #include "screens/forgot_password.h"
 #include "screens/main_window.h"
@@ -63,7 +64,7 @@ void Login_Window::login_for_use(const QString& user_name, const QString& passwo
             if (!check.listed)
                 message_box::error("Error in Login", "No such username exists");
         } catch (const storage::Error& e) {
-            storage::log(e);
+            app::log(e);
             check = {};
             message_box::warning("Login Error", "Please enter a valid username");
         }

@@ -1,10 +1,11 @@
 #include "screens/main_window.h"
 
+#include "app/action.h"
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/music.h"
-#include "core/text.h"
 #include "app/windows.h"
+#include "core/text.h"
 #include "screens/about.h"
 #include "screens/address_edit.h"
 #include "screens/delete_window.h"
@@ -153,7 +154,7 @@ void Main_Window::change_box_names(Group group, const QString& user)
         storage::Connection db;
         names = storage::feature_names(db, app::utf8(user), group);
     } catch (const storage::Error& e) {
-        storage::log(e);
+        app::log(e);
         return;
     }
     if (!window_main)
@@ -215,7 +216,7 @@ std::optional<QStringList> Main_Window::get_button_data(Group group, const QStri
         }
         return values;
     } catch (const storage::Error& e) {
-        storage::log(e);
+        app::log(e);
         return std::nullopt;
     }
 }

@@ -1,11 +1,12 @@
 #include "screens/sign_up.h"
 
 #include "app/accessibility.h"
+#include "app/action.h"
 #include "app/look.h"
 #include "app/message_box.h"
+#include "app/windows.h"
 #include "core/name_rules.h"
 #include "core/text.h"
-#include "app/windows.h"
 #include "screens/about.h"
 #include "screens/login.h"
 #include "storage/accounts.h"
@@ -138,8 +139,7 @@ void Sign_Up_Window::save_data()
 bool Sign_Up_Window::check_username_for_signup(const QString& user_name)
 {
     storage::Connection db;
-    const std::vector<std::string> names = storage::user_name_list(db);
-    return std::ranges::find(names, app::utf8(user_name)) == names.end();
+    return !storage::is_listed(db, app::utf8(user_name));
 }
 
 void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& last_name_text,
@@ -158,7 +158,7 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
         db.commit();
     } catch (const storage::Error& e) {
         // Nothing was committed, so nothing of the account remains; the inputs stay.
-        storage::log(e);
+        app::log(e);
         return;
     }
     message_box::information("Success Sign Up", "You have successfully Signed Up");

@@ -1,10 +1,11 @@
 #include "screens/slot_editor.h"
 
 #include "app/accessibility.h"
+#include "app/action.h"
 #include "app/clipboard.h"
 #include "app/message_box.h"
-#include "core/text.h"
 #include "app/windows.h"
+#include "core/text.h"
 #include "screens/about.h"
 #include "screens/main_window.h"
 #include "storage/vault.h"
@@ -94,7 +95,7 @@ void Editor::save(const QStringList& texts)
     try {
         store(texts);
     } catch (const storage::Error& e) {
-        storage::log(e);
+        app::log(e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "storage/accounts.h"
 
 #include "storage/digest.h"
+#include "storage/maintenance.h"
 #include "storage/slots.h"
 
 #include <algorithm>
@@ -13,12 +14,18 @@ std::vector<std::string> user_name_list(Connection& db)
     std::vector<std::string> names;
     // Seen names by hash: a linear search per row grows with the square of the accounts.
     std::unordered_set<std::string> seen;
-    for (const Row& row : db.query("SELECT username FROM users_data")) {
+    for (const Row& row : db.query("SELECT username FROM users_data WHERE username IS NOT NULL")) {
         std::string name = row.text(0);
         if (seen.insert(name).second)
             names.push_back(std::move(name));
     }
     return names;
+}
+
+bool is_listed(Connection& db, const std::string& user_name)
+{
+    const std::vector<std::string> names = user_name_list(db);
+    return std::ranges::find(names, user_name) != names.end();
 }
 
 std::optional<Account_Record> account_record(Connection& db, const std::string& user_name)
@@ -38,8 +45,11 @@ Login_Check check_login(Connection& db, const std::string& user_name, const std:
 {
     const std::string digest = secret_digest(password);
     Login_Check check;
-    const std::vector<std::string> names = user_name_list(db);
-    check.listed = std::ranges::find(names, user_name) != names.end();
+    // Read only as a table: the file may hold anything under that name.
+    if (std::string fault = table_kind_fault(db, "users_data");
+        !fault.empty() && fault != "users_data is missing")
+        throw Error(fault);
+    check.listed = is_listed(db, user_name);
     if (auto record = account_record(db, user_name); record && record->username == user_name) {
         check.password_matches = record->password == digest;
         check.account = std::move(record);

@@ -21,8 +21,12 @@ struct Account_Record
     std::string answer_2;
 };
 
-// The distinct user names of users_data, in stored order.
+// The distinct user names of users_data, in stored order. A NULL username
+// (only a file changed by other means has one) names nobody and is left out.
 std::vector<std::string> user_name_list(Connection& db);
+
+// Whether user_name is in the user-name list, compared byte for byte.
+bool is_listed(Connection& db, const std::string& user_name);
 
 // The first record whose user name equals user_name; only its first four
 // columns are taken, by position.

@@ -1,25 +1,18 @@
 #include "storage/database.h"
 
+#include "storage/descriptor.h"
+
 #include <sqlite3.h>
 
 #include <array>
 #include <charconv>
 #include <fcntl.h>
-#include <iostream>
 #include <limits>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace storage {
-
-void log(const Error& error)
-{
-    std::string line = error.what();
-    for (char& c : line)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    std::cout << line << std::endl;
-}
 
 std::string quoted(std::string_view name)
 {
@@ -180,9 +173,7 @@ private:
 
 void create_private_file(const std::string& path)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    Descriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
 }
 
 Connection::Connection(const std::string& path) : Connection(path, Access::read_write) {}
@@ -208,13 +199,39 @@ Connection::Connection(const std::string& path, Access access)
     }
     if (!error.empty())
         throw Error(error);
-    sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, lock_wait_ms);
-    // A file may come from someone else: functions with side effects are not run
-    // from its views and triggers, and its schema cannot be written behind the
-    // engine's back. Neither changes what the program's own statements do.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    configure();
+}
+
+void Connection::configure()
+{
+    sqlite3_extended_result_codes(db_, 1);
+    // A file may come from someone else, and what it stores beside the tables
+    // is code: its views and triggers are never run (a view is refused as an
+    // error, a trigger does not fire), functions with side effects are not
+    // run from it, and its schema cannot be written behind the engine's back.
+    // The program makes none of these, so its own statements are unchanged.
+    const std::pair<int, int> settings[] = {{SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+                                            {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0},
+                                            {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+                                            {SQLITE_DBCONFIG_DEFENSIVE, 1}};
+    for (const auto& [option, value] : settings) {
+        int now = -1;
+        if (sqlite3_db_config(db_, option, value, &now) != SQLITE_OK || now != value) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw Error("the database engine cannot switch off views and triggers");
+        }
+    }
+    // Whatever else the file makes a statement do, it does no more than its bound.
+    sqlite3_progress_handler(db_, work_block, &Connection::count_work, this);
+}
+
+int Connection::count_work(void* connection)
+{
+    auto* self = static_cast<Connection*>(connection);
+    self->done_ += work_block;
+    return self->done_ > self->bound_ ? 1 : 0;
 }
 
 Connection Connection::in_memory()
@@ -239,7 +256,7 @@ Connection::Connection(Memory)
         sqlite3_close(db_);
         throw Error(message);
     }
-    sqlite3_extended_result_codes(db_, 1);
+    configure();
 }
 
 Connection::~Connection()
@@ -271,28 +288,47 @@ bool Connection::in_transaction() const
     return sqlite3_get_autocommit(db_) == 0;
 }
 
+template <typename Work> auto Connection::bounded(Work&& work)
+{
+    done_ = 0;
+    try {
+        return work();
+    } catch (const Error&) {
+        if (done_ > bound_)
+            throw Error("a statement was stopped after more work than any of Vaultwell's own does; "
+                        "the file makes it run too long");
+        throw;
+    }
+}
+
 void Connection::exec(std::string_view sql, std::span<const Binding> bindings)
 {
-    Statement statement(db_, sql, bindings);
-    while (statement.step()) {
-    }
+    bounded([&] {
+        Statement statement(db_, sql, bindings);
+        while (statement.step()) {
+        }
+    });
 }
 
 std::vector<Row> Connection::query(std::string_view sql, std::span<const Binding> bindings)
 {
-    Statement statement(db_, sql, bindings);
-    std::vector<Row> rows;
-    while (statement.step())
-        rows.push_back(statement.row());
-    return rows;
+    return bounded([&] {
+        Statement statement(db_, sql, bindings);
+        std::vector<Row> rows;
+        while (statement.step())
+            rows.push_back(statement.row());
+        return rows;
+    });
 }
 
 std::optional<Row> Connection::first(std::string_view sql, std::span<const Binding> bindings)
 {
-    Statement statement(db_, sql, bindings);
-    if (statement.step())
-        return statement.row();
-    return std::nullopt;
+    return bounded([&]() -> std::optional<Row> {
+        Statement statement(db_, sql, bindings);
+        if (statement.step())
+            return statement.row();
+        return std::nullopt;
+    });
 }
 
 } // namespace storage

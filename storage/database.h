@@ -13,15 +13,17 @@ struct sqlite3_stmt;
 
 namespace storage {
 
-// Any error the database engine reports; what() is the engine's own message.
+// Why an operation on database.db or on a file the storage layer writes could
+// not be done, as one text: the engine's own message (among them "interrupted"
+// when a statement did more work than work_bound allows), a file-system error
+// naming the file ("PATH: reason"), or what is wrong with the shape of a table
+// ("NAME is a view, not a table"). Texts may carry table and user names from
+// the file, so whoever shows one to a person escapes its control characters.
 class Error : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Writes a handled storage error as one line on standard output.
-void log(const Error& error);
 
 // A table name made from a user name, as a quoted identifier: "a""b" for a"b.
 std::string quoted(std::string_view name);
@@ -29,6 +31,14 @@ std::string quoted(std::string_view name);
 // How long a connection waits for another connection's write lock before the
 // storage error is reported.
 inline constexpr int lock_wait_ms = 1000;
+
+// The most work one statement may do, in steps of the engine's virtual
+// machine: the program's own statements on a vault of a thousand accounts
+// stay far below it, while a view, trigger or query that the file makes run
+// for ever is stopped with an Error within a fraction of a second.
+inline constexpr long long work_bound = 10'000'000;
+// The bound of the integrity check, which reads every page of the file.
+inline constexpr long long long_work_bound = 2'000'000'000;
 
 // The file every operation opens, relative to the working directory.
 inline constexpr const char* database_file = "database.db";
@@ -102,6 +112,13 @@ public:
 
     sqlite3* handle() const { return db_; }
 
+    // The work the next statements may each do; work_bound unless changed.
+    void set_work_bound(long long steps) { bound_ = steps; }
+    // The steps the last statement has done so far, counted in blocks of
+    // work_block.
+    long long work_done() const { return done_; }
+    static constexpr int work_block = 1000;
+
 private:
     struct Memory
     {
@@ -111,7 +128,14 @@ private:
     {
         return {list.begin(), list.size()};
     }
+    void configure();
+    // Runs one statement's work, its count started afresh; an Error of a
+    // statement stopped by the bound says so.
+    template <typename Work> auto bounded(Work&& work);
+    static int count_work(void* connection);
     sqlite3* db_ = nullptr;
+    long long bound_ = work_bound;
+    long long done_ = 0;
 };
 
 // Creates path as an empty file that only its owner may read or write, unless

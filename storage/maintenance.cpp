@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 
 namespace storage {
 
@@ -15,46 +16,85 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b)
 std::vector<std::string> integrity_problems(Connection& db)
 {
     std::vector<std::string> problems;
-    for (const Row& row : db.query("PRAGMA integrity_check"))
+    // It reads every page, so a large file takes it far beyond one statement's bound.
+    db.set_work_bound(long_work_bound);
+    std::vector<Row> rows;
+    try {
+        rows = db.query("PRAGMA integrity_check");
+    } catch (...) {
+        db.set_work_bound(work_bound);
+        throw;
+    }
+    db.set_work_bound(work_bound);
+    for (const Row& row : rows)
         if (row.text(0) != "ok")
             problems.push_back(row.text(0));
     return problems;
 }
 
-// A virtual table is listed as a table, and told apart by the text that made it.
-constexpr const char* real_table = "type = 'table' AND sql NOT LIKE 'CREATE VIRTUAL%'";
+namespace {
+
+// What the engine's own list says each table and view of the file is
+// ("table", "view", "virtual", "shadow"); the text that made it is the file's
+// and may say anything. Read once, as the list is made anew for every row it
+// is joined with.
+std::map<std::string, std::string> kinds(Connection& db)
+{
+    std::map<std::string, std::string> out;
+    for (const Row& row : db.query("SELECT name, type FROM pragma_table_list WHERE schema = 'main'"))
+        out.emplace(row.text(0), row.text(1));
+    return out;
+}
+
+std::string kind_of(const std::map<std::string, std::string>& kinds, const std::string& name)
+{
+    const auto found = kinds.find(name);
+    return found == kinds.end() ? std::string() : found->second;
+}
+
+} // namespace
 
 std::vector<std::string> table_names(Connection& db)
 {
+    const auto kind = kinds(db);
     std::vector<std::string> names;
-    for (const Row& row : db.query(std::string("SELECT name FROM sqlite_schema WHERE ") + real_table +
-                                   " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))
-        names.push_back(row.text(0));
+    for (const Row& row : db.query("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))
+        if (kind_of(kind, row.text(0)) == "table")
+            names.push_back(row.text(0));
     return names;
 }
 
 std::string table_kind_fault(Connection& db, std::string_view table)
 {
     const std::string name(table);
-    auto row = db.first("SELECT type, sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema "
-                        "WHERE name = ? COLLATE NOCASE AND type IN ('table', 'view') ORDER BY type",
-                        {table});
+    auto row = db.first(
+        "SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ? COLLATE NOCASE", {table});
     if (!row)
         return name + " is missing";
-    if (row->text(0) == "view")
+    const std::string kind = row->text(0);
+    if (kind == "table")
+        return {};
+    if (kind == "view")
         return name + " is a view, not a table";
-    if (row->text(1) == "1")
+    if (kind == "virtual")
         return name + " is a virtual table, not a table";
-    return {};
+    return name + " is part of a virtual table, not a table";
 }
 
 std::vector<Schema_Object> foreign_schema_objects(Connection& db)
 {
+    const auto kind = kinds(db);
     std::vector<Schema_Object> objects;
-    for (const Row& row : db.query("SELECT CASE WHEN type = 'table' THEN 'virtual table' ELSE type END, name "
-                                   "FROM sqlite_schema WHERE type IN ('view', 'trigger') OR "
-                                   "(type = 'table' AND sql LIKE 'CREATE VIRTUAL%') ORDER BY rowid"))
-        objects.push_back({row.text(0), row.text(1)});
+    for (const Row& row : db.query("SELECT type, name FROM sqlite_schema ORDER BY rowid")) {
+        const std::string name = row.text(1);
+        if (row.text(0) == "trigger")
+            objects.push_back({"trigger", name});
+        else if (const std::string k = kind_of(kind, name); k == "view")
+            objects.push_back({"view", name});
+        else if (k == "virtual")
+            objects.push_back({"virtual table", name});
+    }
     return objects;
 }
 
@@ -64,12 +104,6 @@ std::vector<Column> columns(Connection& db, std::string_view table)
     for (const Row& row : db.query("SELECT name, type FROM pragma_table_info(?) ORDER BY cid", {table}))
         out.push_back({row.text(0), row.text(1)});
     return out;
-}
-
-long long row_count(Connection& db, std::string_view table)
-{
-    auto row = db.first("SELECT count(*) FROM " + quoted(table));
-    return row ? std::get<long long>(row->value(0)) : 0;
 }
 
 namespace {
@@ -128,8 +162,7 @@ std::string template_fault(Connection& db, Group group)
 
 std::string vault_fault(Connection& db, const std::string& user_name, Group group)
 {
-    return slot_table_fault(db, user_name + std::string(shape(group).table_suffix), group,
-                            Slot_Table::vault_rows);
+    return slot_table_fault(db, vault_table_name(user_name, group), group, Slot_Table::vault_rows);
 }
 
 void copy_database(Connection& source, Connection& target)

@@ -48,9 +48,6 @@ struct Column
 // The columns of a table in stored order; none when there is no such table.
 std::vector<Column> columns(Connection& db, std::string_view table);
 
-// The number of rows of a table.
-long long row_count(Connection& db, std::string_view table);
-
 // What is wrong with a template table, the first fault found; empty when it
 // is a real table with its columns in their order and exactly its rows: each
 // row's val_no the slot's, its fe_name the empty marker and every other column

@@ -23,7 +23,15 @@ namespace {
 // The file's name inside its private folder.
 constexpr const char* file_name = "file";
 
-constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that can be caught:
+// a private folder left by any of them would keep a whole copy of the vault.
+// SIGKILL and SIGSTOP cannot be caught; SIGCHLD, SIGCONT, SIGURG and SIGWINCH
+// do not end a process.
+constexpr int fixed_cleanup_signals[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
+    SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+// The real-time signals end a process too; their numbers are known only at run time.
+constexpr int max_signals = 65;
 
 // What a signal handler removes: plain values, set before the handlers are
 // installed and cleared after they are taken away again.
@@ -31,8 +39,28 @@ volatile std::sig_atomic_t cleanup_armed = 0;
 int cleanup_parent = -1;
 int cleanup_folder = -1;
 char cleanup_folder_name[NAME_MAX + 1];
-struct sigaction previous_actions[std::size(cleanup_signals)];
-bool handler_installed[std::size(cleanup_signals)];
+struct sigaction previous_actions[max_signals];
+bool handler_installed[max_signals];
+
+bool is_cleanup_signal(int s)
+{
+    if (s >= SIGRTMIN && s <= SIGRTMAX)
+        return true;
+    for (int c : fixed_cleanup_signals)
+        if (c == s)
+            return true;
+    return false;
+}
+
+sigset_t cleanup_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s = 1; s < max_signals && s <= SIGRTMAX; ++s)
+        if (is_cleanup_signal(s))
+            sigaddset(&set, s);
+    return set;
+}
 
 void remove_private_folder(int parent, int folder, const char* folder_name)
 {
@@ -44,9 +72,8 @@ void remove_and_end(int signal_number)
 {
     if (cleanup_armed)
         remove_private_folder(cleanup_parent, cleanup_folder, cleanup_folder_name);
-    for (std::size_t i = 0; i < std::size(cleanup_signals); ++i)
-        if (cleanup_signals[i] == signal_number)
-            ::sigaction(signal_number, &previous_actions[i], nullptr);
+    if (signal_number > 0 && signal_number < max_signals && handler_installed[signal_number])
+        ::sigaction(signal_number, &previous_actions[signal_number], nullptr);
     // Delivered once this handler returns: the previous handler, or the
     // default action that ends the process with this signal.
     ::raise(signal_number);
@@ -54,25 +81,26 @@ void remove_and_end(int signal_number)
 
 void install_cleanup()
 {
-    for (std::size_t i = 0; i < std::size(cleanup_signals); ++i) {
-        handler_installed[i] = false;
+    const sigset_t all = cleanup_set();
+    for (int s = 1; s < max_signals; ++s) {
+        handler_installed[s] = false;
+        if (!sigismember(&all, s))
+            continue;
         struct sigaction current = {};
-        if (::sigaction(cleanup_signals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+        if (::sigaction(s, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
             continue;
         struct sigaction action = {};
         action.sa_handler = remove_and_end;
-        sigemptyset(&action.sa_mask);
-        for (int s : cleanup_signals)
-            sigaddset(&action.sa_mask, s);
-        handler_installed[i] = ::sigaction(cleanup_signals[i], &action, &previous_actions[i]) == 0;
+        action.sa_mask = all;
+        handler_installed[s] = ::sigaction(s, &action, &previous_actions[s]) == 0;
     }
 }
 
 void uninstall_cleanup()
 {
-    for (std::size_t i = 0; i < std::size(cleanup_signals); ++i)
-        if (handler_installed[i])
-            ::sigaction(cleanup_signals[i], &previous_actions[i], nullptr);
+    for (int s = 1; s < max_signals; ++s)
+        if (handler_installed[s])
+            ::sigaction(s, &previous_actions[s], nullptr);
 }
 
 std::string folder_of(const std::string& path)
@@ -108,15 +136,26 @@ std::string random_suffix()
     return suffix;
 }
 
+// A hidden name beside destination for something of ours on its way there;
+// the prefix keeps it within the file system's limit whatever destination is
+// called. Appended rather than concatenated: GCC 12 at -O3 warns falsely about
+// the temporary of "." + std::string.
+std::string temporary_name(const std::string& name)
+{
+    std::string prefix = ".";
+    prefix.append(name, 0, NAME_MAX - 32).append(".vaultwell-");
+    return prefix + random_suffix();
+}
+
+// The signals that end the process wait while a name of ours is made or
+// taken away, so that none comes between the making and its handler or
+// between a name and its removal.
 class Blocked_Signals
 {
 public:
     Blocked_Signals()
     {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int s : cleanup_signals)
-            sigaddset(&set, s);
+        const sigset_t set = cleanup_set();
         pthread_sigmask(SIG_BLOCK, &set, &previous_);
     }
     ~Blocked_Signals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
@@ -132,63 +171,112 @@ bool same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether name in folder is the file open as fd.
+bool names_file(int folder, const char* name, int fd)
+{
+    struct stat held = {};
+    struct stat named = {};
+    return ::fstat(fd, &held) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           same_file(held, named);
+}
+
+// Gives the unnamed file open as fd the name in folder; errno says why not.
+bool link_unnamed(int fd, int folder, const std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    // Without /proc; this way needs a privilege most users lack.
+    return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+Error changed_by_someone_else(const std::string& destination)
+{
+    return Error(destination + ": the file being written was changed by someone else; nothing was written");
+}
+
 } // namespace
 
-Private_File::Private_File(const std::string& destination) : destination_(destination)
+Private_File::Private_File(const std::string& destination, Kind kind)
+    : destination_(destination), name_(name_of(destination))
 {
     auto fail = [&](int error) {
         const std::string message = destination_ + ": " + std::strerror(error);
         release();
         throw Error(message);
     };
-    const std::string name = name_of(destination);
-    if (name.empty() || name == "." || name == "..")
+    if (name_.empty() || name_ == "." || name_ == "..")
         fail(EISDIR);
-    // The signals wait until the handlers that remove the folder are in
-    // place, so that none comes between its making and them.
     Blocked_Signals blocked;
-    parent_ = ::open(folder_of(destination).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (parent_ < 0)
+    parent_.reset(::open(folder_of(destination).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent_)
         fail(errno);
-    // The prefix keeps the name within the file system's limit whatever the
-    // destination is called.
-    // Appended rather than concatenated: GCC 12 at -O3 warns falsely about the
-    // temporary of "." + std::string.
-    std::string prefix = ".";
-    prefix.append(name, 0, NAME_MAX - 32).append(".vaultwell-");
-    for (int attempt = 0; folder_name_.empty(); ++attempt) {
-        const std::string candidate = prefix + random_suffix();
-        if (::mkdirat(parent_, candidate.c_str(), 0700) == 0)
-            folder_name_ = candidate;
-        else if (errno != EEXIST || attempt == 100)
+    if (kind == Kind::unnamed_if_possible) {
+        file_.reset(::openat(parent_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        unnamed_ = static_cast<bool>(file_);
+        // Refused as an unknown flag or a file system without unnamed files.
+        if (!file_ && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             fail(errno);
     }
-    folder_ = ::openat(parent_, folder_name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder_ < 0)
+    if (!file_)
+        if (const int error = make_private_folder(false))
+            fail(error);
+    // The mode asked for, whatever the umask took away.
+    if (::fchmod(file_.get(), 0600) != 0)
         fail(errno);
+}
+
+int Private_File::make_private_folder(bool link_file)
+{
+    for (int attempt = 0; folder_name_.empty(); ++attempt) {
+        const std::string candidate = temporary_name(name_);
+        if (::mkdirat(parent_.get(), candidate.c_str(), 0700) == 0)
+            folder_name_ = candidate;
+        else if (errno != EEXIST || attempt == 100)
+            return errno;
+    }
+    // Handed by a descriptor that needs no permission on the folder itself,
+    // as the umask may have left it none.
+    folder_.reset(
+        ::openat(parent_.get(), folder_name_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder_)
+        return errno;
     // Nobody else can make a folder that this user owns, so one that is ours
     // is the folder just made, whatever was renamed meanwhile.
     struct stat st = {};
-    if (::fstat(folder_, &st) != 0)
-        fail(errno);
+    if (::fstat(folder_.get(), &st) != 0)
+        return errno;
     if (st.st_uid != ::geteuid()) {
         // Someone else's folder under that name: nothing in it is touched.
-        ::close(folder_);
-        folder_ = -1;
-        fail(EPERM);
+        folder_.reset();
+        return EPERM;
     }
-    // The mode asked for, whatever the umask took away.
-    if (::fchmod(folder_, 0700) != 0)
-        fail(errno);
-    file_ = ::openat(folder_, file_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file_ < 0 || ::fchmod(file_, 0600) != 0)
-        fail(errno);
+    // The mode asked for, whatever the umask took away; set by name, so it is
+    // checked on the folder held afterwards.
+    if (::fchmodat(parent_.get(), folder_name_.c_str(), 0700, 0) != 0)
+        return errno;
+    if (::fstat(folder_.get(), &st) != 0)
+        return errno;
+    if ((st.st_mode & 07777) != 0700)
+        return EPERM;
+    if (link_file) {
+        if (!link_unnamed(file_.get(), folder_.get(), file_name))
+            return errno;
+    } else {
+        file_.reset(
+            ::openat(folder_.get(), file_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file_)
+            return errno;
+    }
 
     std::snprintf(cleanup_folder_name, sizeof cleanup_folder_name, "%s", folder_name_.c_str());
-    cleanup_parent = parent_;
-    cleanup_folder = folder_;
+    cleanup_parent = parent_.get();
+    cleanup_folder = folder_.get();
     cleanup_armed = 1;
     install_cleanup();
+    return 0;
 }
 
 Private_File::~Private_File()
@@ -198,40 +286,44 @@ Private_File::~Private_File()
 
 void Private_File::release()
 {
-    if (folder_ >= 0) {
-        ::unlinkat(folder_, file_name, 0);
+    release_folder();
+    file_.reset();
+    parent_.reset();
+}
+
+void Private_File::release_folder()
+{
+    Blocked_Signals blocked;
+    if (folder_) {
+        ::unlinkat(folder_.get(), file_name, 0);
         // The name is removed only while it is still this folder.
         struct stat ours = {};
         struct stat named = {};
-        if (::fstat(folder_, &ours) == 0 &&
-            ::fstatat(parent_, folder_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (::fstat(folder_.get(), &ours) == 0 &&
+            ::fstatat(parent_.get(), folder_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             same_file(ours, named))
-            ::unlinkat(parent_, folder_name_.c_str(), AT_REMOVEDIR);
+            ::unlinkat(parent_.get(), folder_name_.c_str(), AT_REMOVEDIR);
     }
     // Taken away only now, so that a signal before this point still removes
     // what is left; removing twice does no harm.
-    if (cleanup_armed && cleanup_folder == folder_ && folder_ >= 0) {
+    if (cleanup_armed && folder_ && cleanup_folder == folder_.get()) {
         uninstall_cleanup();
         cleanup_armed = 0;
     }
-    for (int* fd : {&file_, &folder_, &parent_}) {
-        if (*fd >= 0)
-            ::close(*fd);
-        *fd = -1;
-    }
+    folder_.reset();
 }
 
 void Private_File::write(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(file_, bytes.data(), bytes.size());
+        const ssize_t n = ::write(file_.get(), bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             throw Error(destination_ + ": " + std::strerror(errno));
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::fsync(file_) != 0)
+    if (::fsync(file_.get()) != 0)
         throw Error(destination_ + ": " + std::strerror(errno));
 }
 
@@ -253,29 +345,59 @@ void Private_File::write(Connection& db)
 
 bool Private_File::place(bool replace)
 {
+    const auto system_error = [&] { return Error(destination_ + ": " + std::strerror(errno)); };
+    // What is written is whole and flushed: nothing of it has changed since,
+    // as no name led to it.
+    if (unnamed() && !replace) {
+        // A link takes only a free name, so a file made meanwhile by someone
+        // else is never overwritten.
+        if (link_unnamed(file_.get(), parent_.get(), name_))
+            return true;
+        if (errno == EEXIST)
+            return false;
+        throw system_error();
+    }
+
+    // The file gets a name in a private folder before it replaces destination
+    // in one step: another user who may write to destination's folder can
+    // swap nothing in a folder only this user may enter. The signals wait
+    // until that folder is gone again.
+    Blocked_Signals blocked;
+    // Gone again, whatever happens, before the signals are let through.
+    struct Folder_Made_Here
+    {
+        Private_File* file;
+        ~Folder_Made_Here()
+        {
+            if (file)
+                file->release_folder();
+        }
+    } made_here{unnamed() ? this : nullptr};
+    if (unnamed())
+        if (const int error = make_private_folder(true)) {
+            errno = error;
+            throw system_error();
+        }
+    const int from_folder = folder_.get();
+    const std::string from_name = file_name;
+    if (before_rename)
+        before_rename(from_folder, from_name.c_str());
     // Only the file written through the descriptor takes the name.
-    struct stat written = {};
-    struct stat named = {};
-    if (::fstat(file_, &written) != 0 || ::fstatat(folder_, file_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !same_file(written, named))
-        throw Error(destination_ +
-                    ": the file being written was changed by someone else; nothing was written");
-    const std::string name = name_of(destination_);
+    if (!names_file(from_folder, from_name.c_str(), file_.get()))
+        throw changed_by_someone_else(destination_);
     if (replace) {
-        if (::renameat(folder_, file_name, parent_, name.c_str()) != 0)
-            throw Error(destination_ + ": " + std::strerror(errno));
+        if (::renameat(from_folder, from_name.c_str(), parent_.get(), name_.c_str()) != 0)
+            throw system_error();
         return true;
     }
-    // A link takes only a free name, so a file made meanwhile by someone
-    // else is never overwritten.
-    if (::linkat(folder_, file_name, parent_, name.c_str(), 0) == 0)
+    if (::linkat(from_folder, from_name.c_str(), parent_.get(), name_.c_str(), 0) == 0)
         return true;
     if (errno == EEXIST)
         return false;
     if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
-        throw Error(destination_ + ": " + std::strerror(errno));
+        throw system_error();
     // File systems without links: a rename that also refuses a taken name.
-    if (::renameat2(folder_, file_name, parent_, name.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(from_folder, from_name.c_str(), parent_.get(), name_.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno == EEXIST)
         return false;
@@ -283,7 +405,7 @@ bool Private_File::place(bool replace)
         throw Error(destination_ +
                     ": this file system cannot put a file in place without the risk of replacing another; "
                     "nothing was written");
-    throw Error(destination_ + ": " + std::strerror(errno));
+    throw system_error();
 }
 
 } // namespace storage

@@ -42,9 +42,14 @@ std::string slot_id(Group group, int number)
     return std::string(shape(group).slot_prefix) + std::to_string(number);
 }
 
+std::string vault_table_name(std::string_view user_name, Group group)
+{
+    return std::string(user_name) + std::string(shape(group).table_suffix);
+}
+
 std::string vault_table(std::string_view user_name, Group group)
 {
-    return quoted(std::string(user_name) + std::string(shape(group).table_suffix));
+    return quoted(vault_table_name(user_name, group));
 }
 
 bool counts_as_empty(std::string_view feature_name)

@@ -32,7 +32,10 @@ const Group_Shape& shape(Group group);
 // "data_7" for the seventh password slot.
 std::string slot_id(Group group, int number);
 
-// The vault table of one account and group, as a quoted identifier.
+// The name of the vault table of one account and group: "ada_password".
+std::string vault_table_name(std::string_view user_name, Group group);
+
+// The same name as a quoted identifier, as every statement writes it.
 std::string vault_table(std::string_view user_name, Group group);
 
 // The feature name that marks a slot holding nothing yet.

@@ -111,6 +111,11 @@ QAccessible::Role expected_role(const QWidget* w)
 {
     if (qobject_cast<const QRadioButton*>(w))
         return QAccessible::RadioButton;
+    // The underlined texts that lead to another screen read as links.
+    static const QStringList links{"Not a user! Sign Up Here", "Forgot Password - Recover your account here",
+                                   "Already a User! Sign In Here"};
+    if (auto* b = qobject_cast<const QPushButton*>(w); b && links.contains(b->text()))
+        return QAccessible::Link;
     if (qobject_cast<const QPushButton*>(w))
         return QAccessible::Button;
     if (qobject_cast<const QSpinBox*>(w))
@@ -316,6 +321,10 @@ private slots:
             QVERIFY2(!name.trimmed().isEmpty(),
                      qPrintable(QString("%1 %2").arg(w->metaObject()->className(), w->objectName())));
             QCOMPARE(i->role(), expected_role(w));
+            // A link is followed by the screen reader's default action, as a button is pressed.
+            if (i->role() == QAccessible::Link)
+                QVERIFY(i->actionInterface() && i->actionInterface()->actionNames().contains(
+                                                    QAccessibleActionInterface::pressAction()));
             if (i->state().passwordEdit) {
                 announced_masked << name;
                 // What is typed is never read out, neither as the value nor as the text.

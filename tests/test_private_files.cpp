@@ -4,6 +4,7 @@
 // processes that hold passwords kept from core dumps.
 #include "storage/database.h"
 #include "storage/maintenance.h"
+#include "storage/private_file.h"
 #include "storage/vault.h"
 #include "tests/support/database.h"
 #include "tests/support/work_folder.h"
@@ -15,12 +16,15 @@
 #include <QProcess>
 #include <QTest>
 #include <QThread>
+#include <climits>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <pwd.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -55,10 +59,20 @@ public:
         int in[2];
         if (::pipe2(in, O_CLOEXEC) != 0)
             return;
+        // A signal sent before the command runs ends the child as it would
+        // end the command, never through the test framework's handlers.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, &before);
         pid_ = ::fork();
+        if (pid_ != 0)
+            ::sigprocmask(SIG_SETMASK, &before, nullptr);
         if (pid_ == 0) {
-            if (ignored_signal)
-                std::signal(ignored_signal, SIG_IGN);
+            for (int s = 1; s < NSIG; ++s)
+                if (s != SIGKILL && s != SIGSTOP)
+                    std::signal(s, s == ignored_signal ? SIG_IGN : SIG_DFL);
+            ::sigprocmask(SIG_SETMASK, &before, nullptr);
             ::dup2(in[0], STDIN_FILENO);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDOUT_FILENO);
@@ -297,6 +311,71 @@ uid_t proc_owner_when_waiting(pid_t pid, const QString& program)
     return static_cast<uid_t>(-1);
 }
 
+// Every signal whose default action ends a process and that a process can
+// catch, by name: the copy's temporary forms must go with each of them.
+std::vector<std::pair<std::string, int>> ending_signals()
+{
+    std::vector<std::pair<std::string, int>> list{
+        {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},     {"SIGILL", SIGILL},
+        {"SIGTRAP", SIGTRAP}, {"SIGABRT", SIGABRT},     {"SIGBUS", SIGBUS},       {"SIGFPE", SIGFPE},
+        {"SIGUSR1", SIGUSR1}, {"SIGSEGV", SIGSEGV},     {"SIGUSR2", SIGUSR2},     {"SIGPIPE", SIGPIPE},
+        {"SIGALRM", SIGALRM}, {"SIGTERM", SIGTERM},     {"SIGSTKFLT", SIGSTKFLT}, {"SIGXCPU", SIGXCPU},
+        {"SIGXFSZ", SIGXFSZ}, {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},
+        {"SIGPWR", SIGPWR},   {"SIGSYS", SIGSYS}};
+    list.emplace_back("SIGRTMIN", SIGRTMIN);
+    list.emplace_back("SIGRTMAX", SIGRTMAX);
+    return list;
+}
+
+// Whether the wait status is that of a process ended by the signal. A
+// sanitizer build catches the signals of a fault itself and exits instead.
+bool ended_by(int status, int signal_number)
+{
+    if (WIFSIGNALED(status))
+        return WTERMSIG(status) == signal_number;
+    const bool fault = signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
+                       signal_number == SIGILL;
+    return fault && WIFEXITED(status) && WEXITSTATUS(status) != 0;
+}
+
+// Waits, up to twenty seconds (or the milliseconds given) and while the process runs, until it holds an
+// open file in the folder: an unnamed file there shows as "FOLDER/#INODE
+// (deleted)", a file in a private folder as "FOLDER/.NAME/file".
+bool holds_file_in(pid_t pid, const QString& folder, int milliseconds = 20000)
+{
+    const auto ended = [&] {
+        siginfo_t info = {};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid;
+    };
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const QByteArray inside = QDir(folder).canonicalPath().toLocal8Bit() + "/";
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds && !ended()) {
+        if (DIR* dir = ::opendir(fds.c_str())) {
+            bool found = false;
+            while (const dirent* entry = ::readdir(dir)) {
+                char target[PATH_MAX];
+                const ssize_t n = ::readlinkat(::dirfd(dir), entry->d_name, target, sizeof target);
+                found = found || (n > 0 && QByteArray(target, n).startsWith(inside));
+            }
+            ::closedir(dir);
+            if (found)
+                return true;
+        }
+        QThread::usleep(100);
+    }
+    return false;
+}
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
 } // namespace
 
 class Test_Private_Files : public QObject
@@ -379,11 +458,9 @@ private slots:
         ::kill(static_cast<pid_t>(other.processId()), SIGTERM);
         QVERIFY(other.waitForFinished(10000));
         QVERIFY(placed > 0);
-        // The other user did take names, and got nothing from them.
-        QVERIFY2(other.readAllStandardOutput().contains("took "),
-                 "the other user found no temporary name to take");
+        // Whatever names the other user took, an unnamed file has none until
+        // it is whole and in place, it got nothing from them.
         const QStringList theirs = files_of_others(shared.path());
-        QVERIFY(!theirs.isEmpty());
         QVERIFY2(!theirs.join('\n').contains("holds the secret"), qPrintable(theirs.join('\n')));
     }
 
@@ -412,49 +489,47 @@ private slots:
             QCOMPARE(made.mode, 0600);
             Connection db(local(shared.path() + "/database.db"), Access::read_only);
             QVERIFY(integrity_problems(db).empty());
-            QCOMPARE(row_count(db, "copy_password"), 48);
+            QCOMPARE(db.first("SELECT count(*) FROM copy_password")->text(0), std::string("48"));
         }
         ::kill(static_cast<pid_t>(other.processId()), SIGTERM);
         QVERIFY(other.waitForFinished(10000));
-        QVERIFY2(other.readAllStandardOutput().contains("took "),
-                 "the other user found no temporary name to take");
     }
 
     void an_interrupted_backup_leaves_nothing_data()
     {
         QTest::addColumn<int>("signal_number");
         QTest::addColumn<bool>("ignored");
-        QTest::addRow("SIGTERM") << SIGTERM << false;
-        QTest::addRow("SIGINT") << SIGINT << false;
-        QTest::addRow("SIGHUP") << SIGHUP << false;
+        for (const auto& [name, number] : ending_signals())
+            QTest::addRow("%s", name.c_str()) << number << false;
+        QTest::addRow("SIGKILL") << SIGKILL << false;
         QTest::addRow("SIGTERM ignored from the start, as under nohup") << SIGTERM << true;
         QTest::addRow("SIGHUP ignored from the start, as under nohup") << SIGHUP << true;
     }
 
-    // The signal comes as soon as anything appears beside the destination,
-    // while the copy is being written.
+    // The signal comes while the copy is being written: as soon as the
+    // process holds a file in the destination's folder; again, should the
+    // copy have been written before the signal was sent.
     void an_interrupted_backup_leaves_nothing()
     {
         QFETCH(int, signal_number);
         QFETCH(bool, ignored);
         pad_database();
         QVERIFY(QDir().mkdir("out"));
-        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        QVERIFY(watch >= 0);
-        QVERIFY(inotify_add_watch(watch, "out", IN_CREATE) >= 0);
-        Child backup({VAULTWELL_CLI, "backup", "out/copy.db"}, "", ignored ? signal_number : 0);
-        pollfd event{watch, POLLIN, 0};
-        QCOMPARE(poll(&event, 1, 20000), 1);
-        QCOMPARE(::kill(backup.pid(), signal_number), 0);
-        const int status = backup.finish();
-        ::close(watch);
-        if (ignored) {
-            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            QCOMPARE(entries("out"), QStringList{"copy.db"});
-            QCOMPARE(password_rows("out/copy.db"), password_rows("database.db"));
-        } else {
-            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal_number,
-                     qPrintable(QString::number(status)));
+        bool interrupted = false;
+        for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+            QFile::remove("out/copy.db");
+            Child backup({VAULTWELL_CLI, "backup", "out/copy.db"}, "", ignored ? signal_number : 0);
+            interrupted = holds_file_in(backup.pid(), "out");
+            QCOMPARE(::kill(backup.pid(), signal_number), 0);
+            const int status = backup.finish();
+            if (ignored || WIFEXITED(status)) {
+                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                QCOMPARE(entries("out"), QStringList{"copy.db"});
+                QCOMPARE(password_rows("out/copy.db"), password_rows("database.db"));
+                interrupted = interrupted && ignored;
+                continue;
+            }
+            QVERIFY2(ended_by(status, signal_number), qPrintable(QString::number(status)));
             // A signal that comes after the copy took its name ends the
             // process with the whole copy in place; nothing else is left.
             const QStringList left = entries("out");
@@ -462,35 +537,34 @@ private slots:
             if (!left.isEmpty())
                 QCOMPARE(password_rows("out/copy.db"), password_rows("database.db"));
         }
+        QVERIFY(interrupted);
         QCOMPARE(entries("."), (QStringList{"database.db", "out", "resources"}));
     }
 
     void an_interrupted_export_leaves_nothing_data()
     {
         QTest::addColumn<int>("signal_number");
-        QTest::addRow("SIGTERM") << SIGTERM;
-        QTest::addRow("SIGINT") << SIGINT;
-        QTest::addRow("SIGHUP") << SIGHUP;
+        for (const auto& [name, number] : ending_signals())
+            QTest::addRow("%s", name.c_str()) << number;
+        QTest::addRow("SIGKILL") << SIGKILL;
     }
 
-    // An export is written in a moment, so the signal is sent again and again
-    // as soon as the temporary folder appears, until it has come in time.
+    // An export is written in a moment, so the signal is sent again and again,
+    // as soon as the process holds a file in the destination's folder or else
+    // a little later each time, until it has ended the export three times.
     void an_interrupted_export_leaves_nothing()
     {
         QFETCH(int, signal_number);
         QVERIFY(QDir().mkdir("out"));
         int interrupted = 0;
         for (int attempt = 0; attempt < 40 && interrupted < 3; ++attempt) {
-            const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-            QVERIFY(inotify_add_watch(watch, "out", IN_CREATE) >= 0);
             Child out({VAULTWELL_CLI, "export", "ada", "--output", "out/ada.csv"}, "pw1\n");
-            pollfd event{watch, POLLIN, 0};
-            QCOMPARE(poll(&event, 1, 20000), 1);
+            if (!holds_file_in(out.pid(), "out", attempt))
+                QThread::usleep(static_cast<unsigned long>(attempt) * 500);
             ::kill(out.pid(), signal_number);
             const int status = out.finish();
-            ::close(watch);
-            if (WIFSIGNALED(status)) {
-                QCOMPARE(WTERMSIG(status), signal_number);
+            if (!WIFEXITED(status)) {
+                QVERIFY2(ended_by(status, signal_number), qPrintable(QString::number(status)));
                 // A signal that comes after the export took its name ends the
                 // process with the whole export in place; nothing else is left.
                 const QStringList left = entries("out");
@@ -502,13 +576,278 @@ private slots:
                     QVERIFY(QFile::remove("out/ada.csv"));
                 }
             } else {
-                QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                QCOMPARE(WEXITSTATUS(status), 0);
                 QCOMPARE(entries("out"), QStringList{"ada.csv"});
                 QVERIFY(read("out/ada.csv").contains(secret));
                 QVERIFY(QFile::remove("out/ada.csv"));
             }
         }
         QVERIFY(interrupted > 0);
+    }
+
+    void the_private_folder_goes_with_every_ending_signal_data()
+    {
+        QTest::addColumn<int>("signal_number");
+        for (const auto& [name, number] : ending_signals())
+            QTest::addRow("%s", name.c_str()) << number;
+    }
+
+    // Where the file system makes no unnamed files, the copy is written in a
+    // folder of its own, which any signal that ends the process takes with it.
+    void the_private_folder_goes_with_every_ending_signal()
+    {
+        QFETCH(int, signal_number);
+        QVERIFY(QDir().mkdir("out"));
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const rlimit no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            // As in a process of its own: the test framework's handlers of
+            // fatal signals are not this process's.
+            for (const auto& ending : ending_signals())
+                std::signal(ending.second, SIG_DFL);
+            ::close(ready[0]);
+            try {
+                Private_File file("out/copy.db", Private_File::Kind::private_folder);
+                file.write(secret);
+                if (::write(ready[1], "r", 1) != 1)
+                    ::_exit(3);
+                for (;;)
+                    ::pause();
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t{1});
+        ::close(ready[0]);
+        // Made, and not a moment wider than its owner's.
+        const QStringList made = entries("out");
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(owner_mode("out/" + made[0]).mode, 0700);
+        QCOMPARE(owner_mode("out/" + made[0] + "/file").mode, 0600);
+        QCOMPARE(::kill(child, signal_number), 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(ended_by(status, signal_number), qPrintable(QString::number(status)));
+        QCOMPARE(entries("out"), QStringList{});
+    }
+
+    void the_file_is_placed_only_when_it_is_still_the_one_written_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("replace");
+        QTest::addRow("unnamed, replacing") << int(Private_File::Kind::unnamed_if_possible) << true;
+        QTest::addRow("private folder, replacing") << int(Private_File::Kind::private_folder) << true;
+        QTest::addRow("private folder, new name") << int(Private_File::Kind::private_folder) << false;
+    }
+
+    // The same user replaces the name the file has on its way, just before it
+    // is moved to the destination: what was written through the descriptor,
+    // and nothing else, may take the name.
+    void the_file_is_placed_only_when_it_is_still_the_one_written()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, replace);
+        QVERIFY(QDir().mkdir("out"));
+        if (replace)
+            write_file("out/copy.db", "old");
+        static int replaced = 0;
+        replaced = 0;
+        Private_File::before_rename = [](int folder, const char* name) {
+            ::unlinkat(folder, name, 0);
+            const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0 && ::write(fd, "planted", 7) == 7)
+                ++replaced;
+            if (fd >= 0)
+                ::close(fd);
+        };
+        QString message;
+        {
+            Private_File file("out/copy.db", Private_File::Kind(kind));
+            file.write(secret);
+            try {
+                file.place(replace);
+            } catch (const Error& e) {
+                message = QString::fromStdString(e.what());
+            }
+        }
+        Private_File::before_rename = nullptr;
+        QCOMPARE(replaced, 1);
+        QCOMPARE(message, QString("out/copy.db: the file being written was changed by someone else; "
+                                  "nothing was written"));
+        QCOMPARE(read("out/copy.db"), replace ? QByteArray("old") : QByteArray("(missing)"));
+    }
+
+    void every_umask_works_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("mask");
+        for (int mask : {0022, 0077, 0477, 0577, 0777}) {
+            const QString octal = QString::number(mask, 8).rightJustified(4, '0');
+            QTest::addRow("backup, umask %s", qPrintable(octal)) << QStringList{"backup", "out/copy"} << mask;
+            QTest::addRow("backup --force, umask %s", qPrintable(octal))
+                << QStringList{"backup", "out/copy", "--force"} << mask;
+            QTest::addRow("export, umask %s", qPrintable(octal))
+                << QStringList{"export", "ada", "--output", "out/copy"} << mask;
+        }
+    }
+
+    // The file is owner-only whatever the umask, and nothing else is left.
+    void every_umask_works()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, mask);
+        QVERIFY(QDir().mkdir("out"));
+        if (arguments.contains("--force"))
+            write_file("out/copy", "old");
+        const mode_t before = ::umask(static_cast<mode_t>(mask));
+        const Run run = cli(arguments);
+        ::umask(before);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(entries("out"), QStringList{"copy"});
+        QCOMPARE(owner_mode("out/copy").mode, 0600);
+        QVERIFY(read("out/copy").size() > 10);
+    }
+
+    void the_private_folder_works_with_every_umask_data()
+    {
+        QTest::addColumn<int>("mask");
+        for (int mask : {0022, 0077, 0477, 0577, 0777})
+            QTest::addRow("%04o", mask) << mask;
+    }
+
+    void the_private_folder_works_with_every_umask()
+    {
+        QFETCH(int, mask);
+        QVERIFY(QDir().mkdir("out"));
+        const mode_t before = ::umask(static_cast<mode_t>(mask));
+        bool placed = false;
+        QString message;
+        try {
+            Private_File file("out/copy", Private_File::Kind::private_folder);
+            file.write(secret);
+            placed = file.place(false);
+        } catch (const Error& e) {
+            message = QString::fromStdString(e.what());
+        }
+        ::umask(before);
+        QVERIFY2(placed, qPrintable(message));
+        QCOMPARE(entries("out"), QStringList{"copy"});
+        QCOMPARE(owner_mode("out/copy").mode, 0600);
+        QCOMPARE(read("out/copy"), QByteArray(secret));
+    }
+
+    void nothing_beside_the_destination_is_ever_wider_than_its_owners_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addRow("backup") << QStringList{"backup", "out/copy.db"} << -1;
+        QTest::addRow("backup --force") << QStringList{"backup", "out/copy.db", "--force"} << -1;
+        QTest::addRow("export") << QStringList{"export", "ada", "--output", "out/copy.db"} << -1;
+        QTest::addRow("a private folder") << QStringList{} << int(Private_File::Kind::private_folder);
+        QTest::addRow("a private folder, replacing")
+            << QStringList{"--force"} << int(Private_File::Kind::private_folder);
+    }
+
+    // Everything that appears in the destination's folder, and anything that
+    // changes its mode there, is looked at the moment it is told of, while
+    // the command runs.
+    void nothing_beside_the_destination_is_ever_wider_than_its_owners()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kind);
+        pad_database();
+        QVERIFY(QDir().mkdir("out"));
+        if (arguments.contains("--force"))
+            write_file("out/copy.db", "old");
+        const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        const auto events = IN_CREATE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM;
+        QVERIFY(inotify_add_watch(watch, "out", events) >= 0);
+        pid_t pid = -1;
+        if (kind < 0) {
+            QStringList command{VAULTWELL_CLI};
+            command << arguments;
+            pid = ::fork();
+            if (pid == 0) {
+                const int in = ::open("/dev/null", O_RDONLY);
+                ::dup2(in, STDOUT_FILENO);
+                int pipe_in[2];
+                if (::pipe(pipe_in) == 0) {
+                    if (::write(pipe_in[1], "pw1\n", 4) != 4)
+                        ::_exit(3);
+                    ::close(pipe_in[1]);
+                    ::dup2(pipe_in[0], STDIN_FILENO);
+                }
+                std::vector<QByteArray> owned;
+                for (const QString& a : command)
+                    owned.push_back(a.toLocal8Bit());
+                std::vector<char*> argv;
+                for (QByteArray& a : owned)
+                    argv.push_back(a.data());
+                argv.push_back(nullptr);
+                ::execv(argv[0], argv.data());
+                ::_exit(127);
+            }
+        } else {
+            pid = ::fork();
+            if (pid == 0) {
+                try {
+                    {
+                        Private_File file("out/copy.db", Private_File::Kind(kind));
+                        for (int i = 0; i < 200; ++i)
+                            file.write(std::string(65536, 'x'));
+                        file.place(arguments.contains("--force"));
+                    }
+                    ::_exit(0);
+                } catch (...) {
+                    ::_exit(2);
+                }
+            }
+        }
+        QVERIFY(pid > 0);
+        QStringList wide;
+        QStringList seen;
+        int status = -1;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            const bool ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            alignas(inotify_event) char buffer[8192];
+            ssize_t n = 0;
+            while ((n = ::read(watch, buffer, sizeof buffer)) > 0) {
+                for (char* p = buffer; p < buffer + n;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(p);
+                    p += sizeof(inotify_event) + event->len;
+                    if (!event->len)
+                        continue;
+                    const QString name = QString::fromLocal8Bit(event->name);
+                    seen << name;
+                    const Owner_Mode found = owner_mode("out/" + name);
+                    if (found.mode >= 0 && (found.mode & 077))
+                        wide << name + " " + QString::number(found.mode, 8);
+                    // What is inside a new folder is looked at too.
+                    QDir inside("out/" + name);
+                    for (const QString& entry : entries(inside.path()))
+                        if (const Owner_Mode m = owner_mode(inside.path() + "/" + entry);
+                            m.mode >= 0 && (m.mode & 077))
+                            wide << name + "/" + entry + " " + QString::number(m.mode, 8);
+                }
+            }
+            if (ended)
+                break;
+            QThread::usleep(200);
+        }
+        ::close(watch);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+        QVERIFY2(wide.isEmpty(), qPrintable(wide.join(", ")));
+        QVERIFY2(!seen.isEmpty(), "the watcher saw nothing at all");
+        QCOMPARE(entries("out"), QStringList{"copy.db"});
+        QCOMPARE(owner_mode("out/copy.db").mode, 0600);
     }
 
     // Ctrl-Z at the prompt, then fg: the prompt hides what is typed again.

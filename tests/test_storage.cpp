@@ -1,3 +1,4 @@
+#include "app/action.h"
 #include "storage/accounts.h"
 #include "storage/database.h"
 #include "storage/digest.h"
@@ -454,6 +455,24 @@ private slots:
         QCOMPARE(stored_password(db, "zed"), std::optional<std::string>("d1"));
     }
 
+    // Only a file changed by other means has a NULL username; it names
+    // nobody, so an empty login name is not listed.
+    void a_null_username_is_left_out_of_the_list()
+    {
+        Work_Folder folder;
+        {
+            Connection db;
+            db.exec("INSERT INTO users_data VALUES (NULL,'d0','N','Null','q1','x','q2','y')");
+            db.exec("INSERT INTO users_data VALUES ('amy','d2','A','Two','qa','x','qb','y')");
+        }
+        Connection db;
+        QCOMPARE(user_name_list(db), std::vector<std::string>{"amy"});
+        QVERIFY(!is_listed(db, ""));
+        QVERIFY(is_listed(db, "amy"));
+        QVERIFY(!is_listed(db, "Amy"));
+        QVERIFY(!check_login(db, "", "").listed);
+    }
+
     void login_check_takes_the_list_the_first_record_and_the_digest_data()
     {
         QTest::addColumn<QString>("user");
@@ -779,11 +798,30 @@ private slots:
         holder.commit();
     }
 
+    void log_writes_one_line_on_standard_output_data()
+    {
+        QTest::addColumn<std::string>("message");
+        QTest::addColumn<std::string>("shown");
+        QTest::addRow("line feed") << std::string("table \"a\nb_password\" already exists")
+                                   << std::string("table \"a\\x0ab_password\" already exists\n");
+        QTest::addRow("escape and bell, which would retitle the terminal")
+            << std::string("no such table: \x1b]0;owned\x07_password")
+            << std::string("no such table: \\x1b]0;owned\\x07_password\n");
+        QTest::addRow("carriage return") << std::string("a\rb") << std::string("a\\x0db\n");
+        // Both edges of the C1 controls: U+0080 and U+009F are escaped, U+00A0
+        // (a no-break space) and U+007E are shown.
+        QTest::addRow("C1 edges") << std::string("a\xc2\x80 b\xc2\x9f c\xc2\xa0 d~")
+                                  << std::string("a\\u0080 b\\u009f c\xc2\xa0 d~\n");
+    }
+
+    // An engine message carries table names from the file.
     void log_writes_one_line_on_standard_output()
     {
+        QFETCH(std::string, message);
+        QFETCH(std::string, shown);
         test_support::Captured_Output out;
-        log(Error("table \"a\nb_password\" already exists"));
-        QCOMPARE(out.text(), std::string("table \"a b_password\" already exists\n"));
+        app::log(Error(message));
+        QCOMPARE(out.text(), shown);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <iostream>
 
 using namespace test_support;
@@ -99,6 +100,27 @@ private slots:
         settle();
         QCOMPARE(visible_windows(), (QStringList{"About", "Login Page"}));
         QCOMPARE(Counted_Screen::alive, 0);
+    }
+
+    // A secondary window stays above its primary window and goes with it on
+    // the desktop; no fixed-size window offers to be maximised, whoever draws
+    // its frame.
+    void secondary_windows_are_transient_and_no_window_maximises()
+    {
+        Work_Folder folder;
+        windows::open<Login_Window>();
+        QWidget* primary = windows::current_primary();
+        auto* about = windows::open<About_Window>();
+        QWidget* secondary = about->window_about;
+        QVERIFY(secondary->windowHandle());
+        QCOMPARE(secondary->windowHandle()->transientParent(), primary->windowHandle());
+        QCOMPARE(primary->windowHandle()->transientParent(), nullptr);
+        for (QWidget* window : {primary, secondary}) {
+            QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+            QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+            QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+            QVERIFY(window->windowFlags() & Qt::WindowTitleHint);
+        }
     }
 
     // The box belongs to the primary window, but the user was working in the
