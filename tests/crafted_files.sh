@@ -123,8 +123,9 @@ for row in "${rows[@]}"; do
     ! raw_controls "$work/err" || fail "$name: $command: control characters reach the terminal"
     echo "$name: vaultwell-cli ${command%% *} $ms ms"
   done
+  # check lists what is wrong (status 3), or cannot read the file at all (1).
   run /dev/null "$cli" check --folder "$folder"
-  [ "$status" = 1 ] || fail "$name: check: status $status, not 1"
+  case $status in 1 | 3) ;; *) fail "$name: check: status $status, not 1 or 3" ;; esac
   ! raw_controls "$work/out" "$work/err" || fail "$name: check: control characters reach the terminal"
   echo "$name: vaultwell-cli check $ms ms"
 

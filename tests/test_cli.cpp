@@ -6,6 +6,7 @@
 #include "tests/support/alphabets.h"
 #include "tests/support/database.h"
 #include "tests/support/driver.h"
+#include "tests/support/process.h"
 #include "tests/support/work_folder.h"
 
 #include <QCryptographicHash>
@@ -33,45 +34,20 @@ using test_support::Work_Folder;
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using test_support::Run;
 
 // Runs the command in the current folder; input is its standard input, which
 // is where it reads the account password when that is not a terminal.
 Run cli(const QStringList& arguments, const QByteArray& input = "pw1\n")
 {
-    QProcess process;
-    process.start(QStringLiteral(VAULTWELL_CLI), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return test_support::run_process(QStringLiteral(VAULTWELL_CLI), arguments, input);
 }
 
 // Runs the command through bash -c, so that a row can redirect descriptors:
 // "$0" is the command.
 Run shell(const QString& command, const QByteArray& input = "pw1\n")
 {
-    QProcess process;
-    process.start("bash", {"-c", command, QStringLiteral(VAULTWELL_CLI)});
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return test_support::run_process("bash", {"-c", command, QStringLiteral(VAULTWELL_CLI)}, input);
 }
 
 QStringList lines(const QString& text)

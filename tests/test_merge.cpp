@@ -5,6 +5,7 @@
 #include "storage/database.h"
 #include "storage/vault.h"
 #include "tests/support/database.h"
+#include "tests/support/process.h"
 #include "tests/support/work_folder.h"
 
 #include <QDir>
@@ -22,29 +23,14 @@ namespace {
 
 const QByteArray password = "pw1-SECRET-login";
 
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
+using test_support::Run;
 
 // Runs vaultwell-cli in the current folder with the password on standard
 // input, and fails the test when anything it printed holds a secret: every
 // stored password in these tests holds "SECRET".
 Run cli(const QStringList& arguments, const QByteArray& input = password + "\n")
 {
-    QProcess process;
-    process.start(QStringLiteral(VAULTWELL_CLI), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return test_support::run_process(QStringLiteral(VAULTWELL_CLI), arguments, input);
 }
 
 bool holds_secret(const Run& run)
