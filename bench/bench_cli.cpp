@@ -115,6 +115,7 @@ void add_cli_figures()
     const std::vector<Command_Row> rows{
         {"list", {user}},
         {"show", {user, "data_7"}},
+        {"search", {user, "site"}},
         {"edit", {user, "data_7", "--set", "reference-2="}},
     };
     for (const Command_Row& row : rows) {

@@ -11,6 +11,7 @@
 #include "tests/support/work_folder.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <fcntl.h>
@@ -270,6 +271,30 @@ private slots:
         QCOMPARE(run.out, slot + " of ada: " + printed + "\n");
         QCOMPARE(every_slot(), with(before, slot, stored));
         QCOMPARE(test_support::integrity(), "ok");
+    }
+
+    // A slot by its name, in any letter case, and a value typed on standard
+    // input when the account's password came from a file.
+    void edit_finds_a_slot_by_name_and_reads_a_prompt_after_a_password_file()
+    {
+        const auto before = every_slot();
+        QFile file("pw.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("pw1\n");
+        file.close();
+        QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+        const Run run = cli({"--password-file", "pw.txt", "edit", "ada", "mAIL", "--prompt", "password"},
+                            "typed-secret\n");
+        QCOMPARE(run.err, "");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "data_7 of ada: password changed\n");
+        QCOMPARE(every_slot(),
+                 with(before, "data_7", {"'Mail'", "'ada@mail'", "'typed-secret'", "'r1'", "'r2'"}));
+
+        const Run clear = cli({"clear", "ada", "Mail", "--password-file", "pw.txt"}, "");
+        QCOMPARE(clear.status, 0);
+        QCOMPARE(stored_slot("ada", Group::password, "data_7")[0], "'empty'");
     }
 
     // The program's editor fills one account's slot and presses Save; edit
