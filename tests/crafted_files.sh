@@ -75,9 +75,9 @@ for row in "${rows[@]}"; do
     ! raw_controls "$work/err" || fail "$name: $command: control characters reach the terminal"
     echo "$name: vaultwell-cli ${command%% *} $ms ms"
   done
-  run /dev/null "$cli" check --folder "$folder"
   # check lists what it found (status 3); a schema the engine cannot read at
   # all is a file it could not check (status 1).
+  run /dev/null "$cli" check --folder "$folder"
   expected=3
   [ "$name" != "a table name with control characters" ] || expected=1
   [ "$status" = "$expected" ] || fail "$name: check: status $status, not $expected"
