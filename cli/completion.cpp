@@ -62,7 +62,7 @@ std::string value_kind(Kind kind, const QStringList& choices)
 {
     std::string text = kind_word(kind);
     for (const QString& choice : choices)
-        text += " " + choice.toStdString();
+        text.append(" ").append(choice.toStdString());
     return text;
 }
 
@@ -283,9 +283,9 @@ std::string zsh_script(const std::vector<Command>& table)
         commands += "    '" + command.name.toStdString() + ":" + zsh_text(command.summary) + "'\n";
         cases += "      " + command.name.toStdString() + ") _arguments";
         for (const Option& option : common_options(command.needs))
-            cases += " " + zsh_option(option);
+            cases.append(" ").append(zsh_option(option));
         for (const Option& option : command.options)
-            cases += " " + zsh_option(option);
+            cases.append(" ").append(zsh_option(option));
         for (const Argument& argument : command.arguments)
             cases += " ':" + argument.name.toLower().toStdString() + ":" +
                      zsh_action(argument.kind, argument.choices) + "'";

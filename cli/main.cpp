@@ -1,9 +1,11 @@
 // vaultwell-cli: checks, backs up, exports and imports the vault in
 // database.db, draws passwords, and lists, shows, copies, changes, searches, reports on and
 // merges an account's slots from the command line.
+#include "cli/command_table.h"
+#ifdef VAULTWELL_CLIPBOARD
 #include "cli/clip.h"
 #include "cli/clip_command.h"
-#include "cli/command_table.h"
+#endif
 #include "cli/commands.h"
 #include "cli/completion.h"
 #include "cli/edit.h"
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <iostream>
 #include <sys/prctl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace cli {
 
@@ -44,6 +48,30 @@ Option format_option()
             "FORMAT",
             {"csv", "json"}};
 }
+
+#ifndef VAULTWELL_CLIPBOARD
+// clip needs the toolkit's GUI library and the Wayland client, which take
+// longer to load than most commands take to run; they load in a program of
+// their own, run in this one's place with the same command line: beside this
+// one in the build, in the library folder once installed.
+int run_clipboard_program()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    std::vector<std::string> words;
+    for (const QString& word : QCoreApplication::arguments())
+        words.push_back(word.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    for (const QString& path : {here + "/vaultwell-cli-clip", here + "/" + VAULTWELL_CLIP_PROGRAM}) {
+        const std::string file = path.toStdString();
+        if (::access(file.c_str(), X_OK) == 0)
+            ::execv(file.c_str(), argv.data());
+    }
+    throw Failure("the clipboard program vaultwell-cli-clip is missing beside vaultwell-cli");
+}
+#endif
 
 const Argument user_argument{"USER", "The account.", Kind::user};
 
@@ -160,9 +188,14 @@ std::vector<Command> slot_commands()
            "SECONDS"}},
          Needs::account,
          [](const Invocation& call) {
+#ifdef VAULTWELL_CLIPBOARD
              return clip_slot(call.folder(), call.value(0), call.value(1),
                               call.option("field").value_or("password"),
                               whole_number(call, "timeout", 10, 1, 3600));
+#else
+             (void)call;
+             return run_clipboard_program();
+#endif
          }},
     };
 }
@@ -336,8 +369,12 @@ int main(int argc, char** argv)
     // No core dump, nor another process of the same user reading this one's
     // memory, while it holds passwords.
     prctl(PR_SET_DUMPABLE, 0);
-    // clip on X11 needs the toolkit's GUI application; every other command Qt Core alone.
+#ifdef VAULTWELL_CLIPBOARD
+    // clip on X11 needs the toolkit's GUI application.
     const auto application = cli::clip::application(argc, argv);
+#else
+    QCoreApplication application(argc, argv);
+#endif
     const QStringList arguments = QCoreApplication::arguments();
     std::string command;
     int status = cli::status::failed;

@@ -68,8 +68,7 @@ std::vector<std::string> table_names(Connection& db)
 std::string table_kind_fault(Connection& db, std::string_view table)
 {
     const std::string name(table);
-    auto row = db.first(
-        "SELECT type FROM pragma_table_list WHERE schema = 'main' AND name = ? COLLATE NOCASE", {table});
+    auto row = db.first("SELECT type FROM pragma_table_list(?) WHERE schema = 'main'", {table});
     if (!row)
         return name + " is missing";
     const std::string kind = row->text(0);
@@ -84,16 +83,23 @@ std::string table_kind_fault(Connection& db, std::string_view table)
 
 std::vector<Schema_Object> foreign_schema_objects(Connection& db)
 {
-    const auto kind = kinds(db);
+    // The engine's list names the views and virtual tables (a vault has none,
+    // so this is most often all there is to read), the schema the triggers;
+    // all in the order they were made.
+    std::map<std::string, std::string> kind;
+    for (const Row& row : db.query("SELECT name, type FROM pragma_table_list WHERE schema = 'main' AND type "
+                                   "IN ('view', 'virtual')"))
+        kind.emplace(row.text(0), row.text(1) == "view" ? "view" : "virtual table");
     std::vector<Schema_Object> objects;
-    for (const Row& row : db.query("SELECT type, name FROM sqlite_schema ORDER BY rowid")) {
+    const char* statement = kind.empty()
+                                ? "SELECT type, name FROM sqlite_schema WHERE type = 'trigger' ORDER BY rowid"
+                                : "SELECT type, name FROM sqlite_schema ORDER BY rowid";
+    for (const Row& row : db.query(statement)) {
         const std::string name = row.text(1);
         if (row.text(0) == "trigger")
             objects.push_back({"trigger", name});
-        else if (const std::string k = kind_of(kind, name); k == "view")
-            objects.push_back({"view", name});
-        else if (k == "virtual")
-            objects.push_back({"virtual table", name});
+        else if (const auto found = kind.find(name); found != kind.end())
+            objects.push_back({found->second, name});
     }
     return objects;
 }

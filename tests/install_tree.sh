@@ -28,6 +28,7 @@ done <<LIST
 755 bin/vaultwell
 755 bin/vaultwell-provision
 755 bin/vaultwell-start
+755 libexec/vaultwell/vaultwell-cli-clip
 644 share/applications/$id.desktop
 644 share/metainfo/$id.metainfo.xml
 644 share/doc/vaultwell/copyright

@@ -522,7 +522,9 @@ private slots:
             interrupted = holds_file_in(backup.pid(), "out");
             QCOMPARE(::kill(backup.pid(), signal_number), 0);
             const int status = backup.finish();
-            if (ignored || WIFEXITED(status)) {
+            // Done before the signal came, or the signal was ignored; a
+            // sanitizer build exits with a failure on the signal of a fault.
+            if (ignored || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
                 QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
                 QCOMPARE(entries("out"), QStringList{"copy.db"});
                 QCOMPARE(password_rows("out/copy.db"), password_rows("database.db"));
