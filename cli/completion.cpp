@@ -263,11 +263,11 @@ std::string zsh_action(Kind kind, const QStringList& choices)
 
 std::string zsh_option(const Option& option)
 {
-    std::string spec = "'--" + option.name.toStdString() + "[" + zsh_text(option.description) + "]";
+    std::string described = "'--" + option.name.toStdString() + "[" + zsh_text(option.description) + "]";
     if (!option.value_name.isEmpty())
-        spec +=
+        described +=
             ":" + option.value_name.toLower().toStdString() + ":" + zsh_action(option.kind, option.choices);
-    return spec + "'";
+    return described + "'";
 }
 
 std::string zsh_script(const std::vector<Command>& table)

@@ -176,6 +176,17 @@ std::vector<std::size_t> clear_slot(storage::Connection& db, const std::string& 
     return store(db, user_name, group, slot, before, storage::cleared_values(group));
 }
 
+namespace {
+
+// One line of what a command changed in a slot: field names only, as a value
+// may be a secret.
+void tell_changes(const Slot& slot, const std::string& user_name, const std::string& what)
+{
+    std::cout << slot.id << " of " << printable(user_name) << ": " << what << std::endl;
+}
+
+} // namespace
+
 int edit_slot(const Vault_Folder& folder, const std::string& user_name, const std::string& slot_text,
               const Edit_Request& request)
 {
@@ -211,10 +222,8 @@ int edit_slot(const Vault_Folder& folder, const std::string& user_name, const st
             changed = change_slot(db, user_name, slot.group, slot.id, changes);
         },
         "; nothing was changed");
-    // Field names only: a value may be a secret.
-    std::cout << slot.id << " of " << printable(user_name) << ": "
-              << (changed.empty() ? "nothing changed" : changed_words(slot.group, changed) + " changed")
-              << std::endl;
+    tell_changes(slot, user_name,
+                 changed.empty() ? "nothing changed" : changed_words(slot.group, changed) + " changed");
     return status::done;
 }
 
@@ -229,10 +238,9 @@ int clear_slot_command(const Vault_Folder& folder, const std::string& user_name,
             changed = clear_slot(db, user_name, slot.group, slot.id);
         },
         "; nothing was changed");
-    std::cout << slot.id << " of " << printable(user_name) << ": "
-              << (changed.empty() ? "clear already, nothing changed"
-                                  : "cleared, " + changed_words(slot.group, changed) + " changed")
-              << std::endl;
+    tell_changes(slot, user_name,
+                 changed.empty() ? "clear already, nothing changed"
+                                 : "cleared, " + changed_words(slot.group, changed) + " changed");
     return status::done;
 }
 

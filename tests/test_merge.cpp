@@ -6,6 +6,7 @@
 #include "storage/vault.h"
 #include "tests/support/database.h"
 #include "tests/support/process.h"
+#include "tests/support/vault.h"
 #include "tests/support/work_folder.h"
 
 #include <QDir>
@@ -76,19 +77,7 @@ void put(const std::string& path, Group group, int slot, const std::string& name
 // A slot's columns after val_no as stored: texts in quotes, numbers bare, NULL as NULL.
 QStringList stored(const std::string& path, Group group, int slot)
 {
-    Connection db(path);
-    const auto row =
-        db.first("SELECT * FROM " + vault_table("ann", group) + " WHERE val_no = ?", {slot_id(group, slot)});
-    QStringList list;
-    for (std::size_t i = 1; row && i < row->size(); ++i) {
-        if (row->is_null(i))
-            list << "NULL";
-        else if (std::holds_alternative<std::string>(row->value(i)))
-            list << "'" + QString::fromStdString(row->text(i)) + "'";
-        else
-            list << QString::fromStdString(row->text(i));
-    }
-    return list;
+    return test_support::stored_slot_in(path, "ann", group, slot_id(group, slot));
 }
 
 QString name_in(const std::string& path, Group group, int slot)

@@ -28,7 +28,13 @@ void write_slot(const std::string& user, Group group, const std::string& slot,
 
 QStringList stored_slot(const std::string& user, Group group, const std::string& slot)
 {
-    storage::Connection db;
+    return stored_slot_in(storage::database_file, user, group, slot);
+}
+
+QStringList stored_slot_in(const std::string& path, const std::string& user, Group group,
+                           const std::string& slot)
+{
+    storage::Connection db(path);
     QStringList list;
     std::optional<storage::Row> row =
         db.first("SELECT * FROM " + storage::vault_table(user, group) + " WHERE val_no = ?", {slot});

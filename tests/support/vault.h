@@ -24,6 +24,9 @@ void write_slot(const std::string& user, Group group, const std::string& slot,
 // The columns after val_no of one slot's row as stored: texts in single
 // quotes, numbers bare, NULL as NULL.
 QStringList stored_slot(const std::string& user, Group group, const std::string& slot);
+// The same of the database file at path.
+QStringList stored_slot_in(const std::string& path, const std::string& user, Group group,
+                           const std::string& slot);
 
 // The editor of a group that a window shows, or null.
 slot_editor::Editor* editor_of(const QWidget* window, Group group);
