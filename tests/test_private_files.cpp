@@ -907,8 +907,14 @@ private slots:
         process.start("setpriv", arguments);
         QVERIFY(process.waitForStarted());
         const uid_t owner = proc_owner_when_waiting(static_cast<pid_t>(process.processId()), program);
+        // Should the program never have been seen waiting, say how it stood.
+        const bool running = process.state() == QProcess::Running;
         process.kill();
         process.waitForFinished(10000);
+        if (owner == static_cast<uid_t>(-1))
+            qWarning().noquote() << "never seen waiting; still running:" << running
+                                 << "exit code:" << process.exitCode() << "standard error:"
+                                 << QString::fromLocal8Bit(process.readAllStandardError());
         QCOMPARE(owner, uid_t{0});
     }
 };
