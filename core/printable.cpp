@@ -7,10 +7,14 @@ namespace cli {
 
 namespace {
 
-std::string escaped(const char* form, unsigned value)
+// A byte as \xHH, or a code point as \uHHHH.
+std::string escaped(char kind, unsigned value)
 {
     std::array<char, 8> out{};
-    std::snprintf(out.data(), out.size(), form, value);
+    if (kind == 'x')
+        std::snprintf(out.data(), out.size(), "\\x%02x", value);
+    else
+        std::snprintf(out.data(), out.size(), "\\u%04x", value);
     return out.data();
 }
 
@@ -51,7 +55,7 @@ std::string printable(std::string_view text)
         const auto lead = static_cast<unsigned char>(text.front());
         if (lead < 0x80) {
             if (lead < 0x20 || lead == 0x7F)
-                out += escaped("\\x%02x", lead);
+                out += escaped('x', lead);
             else if (lead == '\\')
                 out += "\\\\";
             else
@@ -61,14 +65,14 @@ std::string printable(std::string_view text)
         }
         const std::size_t length = sequence_length(text);
         if (length == 0) {
-            out += escaped("\\x%02x", lead);
+            out += escaped('x', lead);
             text.remove_prefix(1);
             continue;
         }
         // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
         const auto second = static_cast<unsigned char>(text[1]);
         if (lead == 0xC2 && second <= 0x9F)
-            out += escaped("\\u%04x", second);
+            out += escaped('u', second);
         else
             out.append(text.substr(0, length));
         text.remove_prefix(length);
