@@ -95,14 +95,6 @@ bool same(const std::vector<std::string>& a, const std::vector<std::string>& b)
     return a == b;
 }
 
-// What the editors' Clear followed by Save stores.
-std::vector<std::string> cleared(Group group)
-{
-    std::vector<std::string> values(shape(group).columns.size() - 1);
-    values.front() = std::string(empty_marker);
-    return values;
-}
-
 std::optional<Merge_Kind> kind_of(const std::vector<std::string>& here, const std::vector<std::string>& there,
                                   const std::vector<std::string>* base)
 {
@@ -173,7 +165,7 @@ Merge_Plan plan_merge(const Vault_Copy& here, const Vault_Copy& there, const Vau
                 free[k] = false;
             } else if (*kind == Merge_Kind::clear) {
                 step.target = slot;
-                step.values = cleared(group);
+                step.values = cleared_values(group);
             } else if (*kind == Merge_Kind::conflict) {
                 step.values = theirs[k];
             }

@@ -59,8 +59,9 @@ bool counts_as_empty(std::string_view feature_name)
 
 std::vector<std::string> cleared_values(Group group)
 {
-    std::vector<std::string> values(shape(group).columns.size() - 1);
-    values.front() = empty_marker;
+    // The marker first, then blanks: every group has at least one value column.
+    std::vector<std::string> values{std::string(empty_marker)};
+    values.resize(shape(group).columns.size() - 1);
     return values;
 }
 

@@ -192,7 +192,10 @@ public:
         termios settings = {};
         return tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO);
     }
-    void type(const QByteArray& keys) { QCOMPARE(::write(master_, keys.data(), keys.size()), keys.size()); }
+    void type(const QByteArray& keys)
+    {
+        QCOMPARE(::write(master_, keys.data(), static_cast<std::size_t>(keys.size())), keys.size());
+    }
     void signal(int number) { kill(pid_, number); }
     // The wait status once the program has ended, and all it showed.
     int finish()
@@ -1389,7 +1392,7 @@ private slots:
             << reversed << 1 << QStringList{} << refused + "its lines are not sorted by hash";
         // The middle line, the first that any search meets, above the last.
         QByteArray middle = breach_list(fill, "\n");
-        const int at = middle.indexOf('\n', middle.size() / 2) + 1;
+        const auto at = middle.indexOf('\n', middle.size() / 2) + 1;
         middle.replace(at, 40, QByteArray(40, 'F'));
         QTest::addRow("a line out of order in the middle")
             << middle << 1 << QStringList{} << refused + "its lines are not sorted by hash";

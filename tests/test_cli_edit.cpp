@@ -116,7 +116,7 @@ public:
         if (!shown_.mid(answered_).contains(text))
             return false;
         answered_ = shown_.size();
-        return ::write(master_, keys.data(), keys.size()) == keys.size();
+        return ::write(master_, keys.data(), static_cast<std::size_t>(keys.size())) == keys.size();
     }
     // The exit status once the program has ended.
     int finish()

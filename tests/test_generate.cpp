@@ -286,7 +286,7 @@ private slots:
         const std::vector<QString (*)(int)> operations{
             &Generate_Window::generate_1, &Generate_Window::generate_2, &Generate_Window::generate_3,
             &Generate_Window::generate_4, &Generate_Window::generate_5};
-        const QString text = operations.at(option - 1)(length);
+        const QString text = operations.at(static_cast<std::size_t>(option - 1))(length);
         QCOMPARE(text.size(), length);
         for (QChar c : text)
             QVERIFY(expected_alphabet(option).contains(c));
@@ -301,7 +301,7 @@ private slots:
             &Generate_Window::generate_1, &Generate_Window::generate_2, &Generate_Window::generate_3,
             &Generate_Window::generate_4, &Generate_Window::generate_5};
         for (int option = 1; option <= 5; ++option) {
-            QString seen = operations.at(option - 1)(20000);
+            QString seen = operations.at(static_cast<std::size_t>(option - 1))(20000);
             std::sort(seen.begin(), seen.end());
             seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
             QCOMPARE(seen, sorted(expected_alphabet(option)));

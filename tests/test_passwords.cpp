@@ -27,7 +27,7 @@ double chi_square(const std::vector<long>& counts, double expected)
 {
     double sum = 0;
     for (long n : counts)
-        sum += (n - expected) * (n - expected) / expected;
+        sum += (static_cast<double>(n) - expected) * (static_cast<double>(n) - expected) / expected;
     return sum;
 }
 
@@ -112,11 +112,11 @@ private slots:
         const QString text = passwords::draw(passwords::alphabet(option), sample);
         QCOMPARE(text.size(), sample);
         const auto cells = static_cast<int>(alphabet.size());
-        std::vector<long> counts(cells);
+        std::vector<long> counts(static_cast<std::size_t>(cells));
         for (QChar c : text) {
             const auto cell = alphabet.indexOf(c);
             QVERIFY(cell >= 0);
-            ++counts[cell];
+            ++counts[static_cast<std::size_t>(cell)];
         }
         const double statistic = chi_square(counts, double(sample) / cells);
         // A correct draw fails this with probability one in a million.
@@ -131,7 +131,8 @@ private slots:
         const QString text = passwords::draw(passwords::alphabet(1), 2 * pairs);
         std::vector<long> counts(676);
         for (int i = 0; i < pairs; ++i)
-            ++counts[(text.at(2 * i).unicode() - 'a') * 26 + (text.at(2 * i + 1).unicode() - 'a')];
+            ++counts[static_cast<std::size_t>((text.at(2 * i).unicode() - 'a') * 26 +
+                                              (text.at(2 * i + 1).unicode() - 'a'))];
         const double statistic = chi_square(counts, double(pairs) / 676);
         QVERIFY2(statistic < chi_square_critical(675), qPrintable(QString("chi-square %1").arg(statistic)));
     }

@@ -659,9 +659,9 @@ private slots:
             write_file("out/copy.db", "old");
         static int replaced = 0;
         replaced = 0;
-        Private_File::before_rename = [](int folder, const char* name) {
-            ::unlinkat(folder, name, 0);
-            const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        Private_File::before_rename = [](int private_folder, const char* name) {
+            ::unlinkat(private_folder, name, 0);
+            const int fd = ::openat(private_folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0 && ::write(fd, "planted", 7) == 7)
                 ++replaced;
             if (fd >= 0)

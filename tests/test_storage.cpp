@@ -208,9 +208,10 @@ private slots:
         QTest::addColumn<QString>("fault");
         for (Group group : all_groups) {
             const Group_Shape& s = shape(group);
-            const QString table = QString::fromUtf8(s.template_table.data(), s.template_table.size());
+            const QString table =
+                QString::fromUtf8(s.template_table.data(), static_cast<qsizetype>(s.template_table.size()));
             for (std::string_view c : s.columns) {
-                const QString column = QString::fromUtf8(c.data(), c.size());
+                const QString column = QString::fromUtf8(c.data(), static_cast<qsizetype>(c.size()));
                 const int row = int(s.columns.size() % 3) + 1;
                 QString fault = table + QString(" row %1 ").arg(row);
                 if (column == "val_no")

@@ -53,7 +53,8 @@ QByteArray pleasant_wave()
             if (count - n < release)
                 envelope *= std::pow(std::sin(0.5 * std::numbers::pi * (count - n) / release), 2);
             const double phase = 2.0 * std::numbers::pi * frequency * t;
-            mix[first + n] += note.gain * envelope * (std::sin(phase) + 0.18 * std::sin(2 * phase));
+            mix[static_cast<std::size_t>(first + n)] +=
+                note.gain * envelope * (std::sin(phase) + 0.18 * std::sin(2 * phase));
         }
     }
 
