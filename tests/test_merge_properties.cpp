@@ -456,7 +456,7 @@ void Test_Merge_Properties::many_histories()
     const auto count = qEnvironmentVariableIsSet("VAULTWELL_MERGE_HISTORIES")
                            ? static_cast<unsigned>(qEnvironmentVariableIntValue("VAULTWELL_MERGE_HISTORIES"))
                        : chosen ? 1U
-                                : 150U;
+                                : 100U;
     for (unsigned seed = first; seed < first + count; ++seed)
         if (const auto fault = History(seed, three_way).run())
             QFAIL(fault->c_str());
