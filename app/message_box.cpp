@@ -29,8 +29,8 @@ void show(Kind kind, const QString& title, const QString& text)
     // in a generator or an editor; the window the user was in gets it back.
     QPointer<QWidget> working = QApplication::activeWindow();
     box.exec();
-    if (working && working->isVisible())
-        working->activateWindow();
+    if (QWidget* window = working.data(); window && window->isVisible())
+        window->activateWindow();
 }
 
 } // namespace

@@ -124,8 +124,18 @@ int check(const Vault_Folder& folder, bool json)
     require_database(folder);
     const std::string path = database_path(folder);
     const std::vector<std::string> problems = problems_of(path);
-    // Conflict copies a sync engine left beside the file are findings too.
-    const std::vector<std::string> copies = conflict_copy_findings(folder.path);
+    // A conflict copy a sync engine left beside the file is a finding while it
+    // holds something the file lacks; one that holds nothing is only named.
+    std::vector<std::string> copies;
+    std::vector<std::string> deletable;
+    QJsonArray deletable_list;
+    for (const Copy_Verdict& verdict : conflict_copy_verdicts(folder.path)) {
+        copies.insert(copies.end(), verdict.findings.begin(), verdict.findings.end());
+        if (!verdict.deletable.empty()) {
+            deletable.push_back(verdict.deletable);
+            deletable_list.append(json_text(verdict.file));
+        }
+    }
     const int status = problems.empty() && copies.empty() ? status::done : status::found;
     if (json) {
         QJsonArray list;
@@ -134,14 +144,19 @@ int check(const Vault_Folder& folder, bool json)
         QJsonArray copy_list;
         for (const std::string& c : copies)
             copy_list.append(json_text(c));
-        print_json({{"file", json_text(path)}, {"problems", list}, {"conflict_copies", copy_list}});
+        print_json({{"file", json_text(path)},
+                    {"problems", list},
+                    {"conflict_copies", copy_list},
+                    {"deletable_copies", deletable_list}});
         return status;
     }
     // Table and user names come from the file; a conflict copy counts as a problem.
     std::vector<std::string> findings = problems;
     findings.insert(findings.end(), copies.begin(), copies.end());
-    for (const std::string& p : findings)
-        std::cout << printable(p) << '\n';
+    for (const std::string& line : findings)
+        std::cout << printable(line) << '\n';
+    for (const std::string& line : deletable)
+        std::cout << printable(line) << '\n';
     if (findings.empty())
         std::cout << printable(path) << ": no problems found" << std::endl;
     else

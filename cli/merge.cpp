@@ -27,22 +27,62 @@ using storage::Group;
 using storage::Merge_Kind;
 using storage::Merge_Step;
 
+// An account of a copy, other than the one merged, that holds something
+// database.db lacks, or that could not be compared.
+struct Other_Account
+{
+    std::string user;
+    std::size_t lacking = 0;
+    std::string error; // why it could not be compared, with the file
+};
+
 // Everything the merge found, for the text and the JSON report.
 struct Outcome
 {
     storage::Merge_Plan plan;
     bool login_differs = false;
     std::vector<std::string> only_in_other;
+    std::vector<Other_Account> other_accounts;
     bool stored = false;
 };
 
-void require_file(const std::string& path)
+// The device and inode of the file a path leads to, links followed.
+std::pair<dev_t, ino_t> require_file(const std::string& path)
 {
     struct stat st = {};
     if (::stat(path.c_str(), &st) != 0)
         throw Failure(path + " does not exist");
     if (!S_ISREG(st.st_mode))
         throw Failure(path + " is not a file");
+    return {st.st_dev, st.st_ino};
+}
+
+// A base that is database.db makes every slot made here look cleared there,
+// and one that is the other copy makes the other copy look unchanged: either
+// would lose slots without a word. Compared as files, so that another path,
+// a symbolic link or a hard link to the same file is found too.
+void refuse_same_files(const std::string& path, const Merge_Request& request)
+{
+    const auto here = require_file(path);
+    const auto other = require_file(request.other);
+    if (other == here)
+        throw Usage_Error("OTHER " + request.other + " is the same file as " + path +
+                          "; name another copy, such as a conflict copy");
+    if (!request.base)
+        return;
+    const auto base = require_file(*request.base);
+    if (base == here)
+        throw Usage_Error("BASE " + *request.base + " is the same file as " + path +
+                          "; name the copies' common ancestor, such as a backup");
+    if (base == other)
+        throw Usage_Error("BASE " + *request.base + " is the same file as OTHER " + request.other +
+                          "; name the copies' common ancestor, such as a backup");
+}
+
+// Every copy and base is opened here, only to be read.
+std::unique_ptr<storage::Foreign_File> open_foreign(const std::string& path)
+{
+    return std::make_unique<storage::Foreign_File>(path);
 }
 
 // Opened before it is needed, so that one that cannot be read stops the
@@ -50,7 +90,7 @@ void require_file(const std::string& path)
 std::unique_ptr<storage::Foreign_File> open_copy(const std::string& path)
 {
     try {
-        return std::make_unique<storage::Foreign_File>(path);
+        return open_foreign(path);
     } catch (const storage::Error& e) {
         throw Failure(path + ": " + e.what());
     }
@@ -85,6 +125,10 @@ std::string step_line(const Merge_Step& step, bool three_way)
         return "kept: " + here +
                (three_way ? ", changed here and cleared in the other copy"
                           : ", empty in the other copy, where it may have been cleared");
+    case Merge_Kind::present:
+        return "already present: the other copy's " + there +
+               (step.placed ? " is stored once, in " : " is in ") +
+               storage::slot_id(step.group, step.present_in);
     case Merge_Kind::conflict:
         break;
     }
@@ -100,14 +144,30 @@ std::string count(std::size_t n, const std::string& one, const std::string& many
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::size_t changed_slots(const storage::Merge_Plan& plan)
+// A word for the shell, quoted when it must be; an apostrophe is closed,
+// double-quoted and opened again, so that the command holds no backslash,
+// which the terminal's escaping would double.
+std::string shell_word(const std::string& word)
 {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(plan.steps, [](const Merge_Step& s) { return s.target != 0; }));
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    if (plain.match(QString::fromStdString(word)).hasMatch())
+        return word;
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+    return quoted + "'";
 }
 
-void print_text(std::ostream& stream, const Merge_Request& request, const std::string& path,
-                const Outcome& outcome)
+// The merge of one account of a copy into the folder's database.db, as a
+// command to run.
+std::string merge_command(const std::string& folder, const std::string& user, const std::string& file)
+{
+    return "vaultwell-cli merge" + (folder == "." ? std::string() : " --folder " + shell_word(folder)) + " " +
+           shell_word(user) + " " + shell_word(file);
+}
+
+void print_text(std::ostream& stream, const Vault_Folder& folder, const Merge_Request& request,
+                const std::string& path, const Outcome& outcome)
 {
     std::string out;
     for (const Merge_Step& step : outcome.plan.steps)
@@ -117,9 +177,21 @@ void print_text(std::ostream& stream, const Merge_Request& request, const std::s
                " differ in the other copy; this copy's were kept\n";
     for (const std::string& name : outcome.only_in_other)
         out += "not copied: the account \"" + printable(name) + "\" is only in the other copy\n";
-    const std::size_t changed = changed_slots(outcome.plan);
+    for (const Other_Account& account : outcome.other_accounts)
+        out += "other account: \"" + printable(account.user) + "\" " +
+               (account.error.empty()
+                    ? "holds " + count(account.lacking, "slot", "slots") + " in the other copy that " +
+                          printable(path) + " lacks; merge it with: " +
+                          printable(merge_command(folder.path, account.user, request.other))
+                    : "cannot be compared (" + printable(account.error) + ")") +
+               '\n';
+    const std::size_t changed = outcome.plan.changed();
     const std::size_t left = outcome.plan.left_out().size();
-    if (request.dry_run)
+    if (changed == 0 && left == 0)
+        out += std::string(request.dry_run ? "dry run: " : "") + "nothing new for " +
+               printable(request.user_name) + " in " + printable(request.other) + "; " +
+               (request.dry_run ? "nothing was changed" : printable(path) + " was not changed") + "\n";
+    else if (request.dry_run)
         out += "dry run: " + count(changed, "slot", "slots") + " of " + printable(request.user_name) +
                " would change in " + printable(path) + "; nothing was changed\n";
     else if (outcome.stored)
@@ -146,6 +218,8 @@ const char* kind_key(Merge_Kind kind)
         return "clear";
     case Merge_Kind::kept:
         return "kept";
+    case Merge_Kind::present:
+        return "present";
     case Merge_Kind::conflict:
         break;
     }
@@ -158,14 +232,17 @@ void print_json(std::ostream& stream, const Merge_Request& request, const std::s
     QJsonArray changes;
     QJsonArray not_stored;
     for (const Merge_Step& step : outcome.plan.steps) {
-        QJsonObject item{{"action", kind_key(step.kind)},
-                         {"group", text(group_name(step.group))},
-                         {"slot", text(storage::slot_id(step.group, step.slot))},
-                         {"name", text(step.here_name)},
-                         {"other_name", text(step.there_name)},
-                         {"into", step.target == 0
-                                      ? QJsonValue()
-                                      : QJsonValue(text(storage::slot_id(step.group, step.target)))}};
+        QJsonObject item{
+            {"action", kind_key(step.kind)},
+            {"group", text(group_name(step.group))},
+            {"slot", text(storage::slot_id(step.group, step.slot))},
+            {"name", text(step.here_name)},
+            {"other_name", text(step.there_name)},
+            {"into",
+             step.target == 0 ? QJsonValue() : QJsonValue(text(storage::slot_id(step.group, step.target)))},
+            {"present_in", step.present_in == 0
+                               ? QJsonValue()
+                               : QJsonValue(text(storage::slot_id(step.group, step.present_in)))}};
         changes.append(item);
         if (step.kind == Merge_Kind::conflict && step.target == 0)
             not_stored.append(text(storage::slot_id(step.group, step.slot)));
@@ -173,6 +250,12 @@ void print_json(std::ostream& stream, const Merge_Request& request, const std::s
     QJsonArray accounts;
     for (const std::string& name : outcome.only_in_other)
         accounts.append(text(name));
+    QJsonArray others;
+    for (const Other_Account& account : outcome.other_accounts)
+        others.append(
+            QJsonObject{{"user", text(account.user)},
+                        {"lacking", static_cast<qint64>(account.lacking)},
+                        {"error", account.error.empty() ? QJsonValue() : QJsonValue(text(account.error))}});
     const QJsonObject root{{"user", text(request.user_name)},
                            {"database", text(path)},
                            {"other", text(request.other)},
@@ -182,40 +265,75 @@ void print_json(std::ostream& stream, const Merge_Request& request, const std::s
                            {"changes", changes},
                            {"not_stored", not_stored},
                            {"login_differs", outcome.login_differs},
-                           {"only_in_other", accounts}};
+                           {"only_in_other", accounts},
+                           {"other_accounts", others}};
     stream << QJsonDocument(root).toJson(QJsonDocument::Indented).toStdString() << std::flush;
 }
 
-std::vector<std::string> accounts_only_in(storage::Connection& other, storage::Connection& here)
+// The slots of user's account in copy that database.db lacks; an Error names
+// the file that could not be read.
+std::size_t lacking_slots(storage::Connection& copy, const std::string& copy_path, storage::Connection& here,
+                          const std::string& path, const std::string& user)
+{
+    storage::Vault_Copy theirs;
+    try {
+        theirs = storage::read_vault(copy, user);
+    } catch (const storage::Error& e) {
+        throw storage::Error(copy_path + ": " + e.what());
+    }
+    try {
+        return storage::lacking(storage::read_vault(here, user), theirs).size();
+    } catch (const storage::Error& e) {
+        throw storage::Error(path + ": " + e.what());
+    }
+}
+
+// The accounts of the other copy besides the one merged: those only there,
+// and those that hold something database.db lacks or cannot be compared.
+void compare_other_accounts(storage::Connection& other, storage::Connection& here, const std::string& path,
+                            const Merge_Request& request, Outcome& outcome)
 {
     const std::vector<std::string> names = storage::foreign_user_names(here);
     const std::unordered_set<std::string> ours(names.begin(), names.end());
-    std::vector<std::string> only;
-    for (const std::string& name : storage::foreign_user_names(other))
-        if (!ours.contains(name))
-            only.push_back(name);
-    return only;
+    for (const std::string& name : storage::foreign_user_names(other)) {
+        if (name == request.user_name)
+            continue;
+        if (!ours.contains(name)) {
+            outcome.only_in_other.push_back(name);
+            continue;
+        }
+        Other_Account account{name, 0, {}};
+        try {
+            account.lacking = lacking_slots(other, request.other, here, path, name);
+        } catch (const storage::Error& e) {
+            account.error = e.what();
+        }
+        if (account.lacking > 0 || !account.error.empty())
+            outcome.other_accounts.push_back(std::move(account));
+    }
 }
 
 // Plans the merge on the folder's copy as it is inside db's transaction and
-// stores it there unless this is a dry run or a conflict found no room.
-void merge_into(storage::Connection& db, const Merge_Request& request, storage::Connection& other,
-                storage::Connection* base, Outcome& outcome)
+// stores it there unless this is a dry run, a conflict found no room or there
+// is nothing new.
+void merge_into(storage::Connection& db, const std::string& path, const Merge_Request& request,
+                storage::Connection& other, storage::Connection* base, Outcome& outcome)
 {
     const storage::Vault_Copy theirs = read_copy(other, request.other, request.user_name);
     std::optional<storage::Vault_Copy> ancestor;
     if (base)
         ancestor = read_copy(*base, *request.base, request.user_name);
     try {
-        outcome.only_in_other = accounts_only_in(other, db);
         outcome.login_differs =
             storage::login_secrets(other, request.user_name) != storage::login_secrets(db, request.user_name);
+        compare_other_accounts(other, db, path, request, outcome);
     } catch (const storage::Error& e) {
         throw Failure(request.other + ": " + e.what() + "; nothing was merged");
     }
     const storage::Vault_Copy ours = storage::read_vault(db, request.user_name);
     outcome.plan = storage::plan_merge(ours, theirs, ancestor ? &*ancestor : nullptr);
-    if (request.dry_run || (!request.partial && !outcome.plan.left_out().empty()))
+    if (request.dry_run || outcome.plan.changed() == 0 ||
+        (!request.partial && !outcome.plan.left_out().empty()))
         return;
     storage::apply_merge(db, request.user_name, outcome.plan);
     db.commit();
@@ -227,9 +345,7 @@ void merge_into(storage::Connection& db, const Merge_Request& request, storage::
 int merge(const Vault_Folder& folder, const Merge_Request& request)
 {
     require_database(folder);
-    require_file(request.other);
-    if (request.base)
-        require_file(*request.base);
+    refuse_same_files(database_path(folder), request);
     return merge_with_password(folder, request, ask_password(request.user_name), std::cout);
 }
 
@@ -251,15 +367,15 @@ int merge_with_password(const Vault_Folder& folder, const Merge_Request& request
             // that nothing another program stores in between is overwritten;
             // the engine waits for a running program's lock as for any write.
             db.exec(request.dry_run ? "BEGIN" : "BEGIN IMMEDIATE");
-            merge_into(db, request, other->db(), base ? &base->db() : nullptr, outcome);
+            merge_into(db, path, request, other->db(), base ? &base->db() : nullptr, outcome);
         },
         "; nothing was merged");
     if (request.json)
         print_json(out, request, path, outcome);
     else
-        print_text(out, request, path, outcome);
-    const bool left_out =
-        !outcome.plan.left_out().empty() || outcome.login_differs || !outcome.only_in_other.empty();
+        print_text(out, folder, request, path, outcome);
+    const bool left_out = !outcome.plan.left_out().empty() || outcome.login_differs ||
+                          !outcome.only_in_other.empty() || !outcome.other_accounts.empty();
     return left_out ? status::found : status::done;
 }
 
@@ -278,20 +394,6 @@ bool is_conflict_copy_name(const std::string& name)
 
 namespace {
 
-// A word for the shell, quoted when it must be; an apostrophe is closed,
-// double-quoted and opened again, so that the command holds no backslash,
-// which the terminal's escaping would double.
-std::string shell_word(const std::string& word)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
-    if (plain.match(QString::fromStdString(word)).hasMatch())
-        return word;
-    std::string quoted = "'";
-    for (char c : word)
-        quoted += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::vector<std::string> copy_names(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -305,33 +407,63 @@ std::vector<std::string> copy_names(const std::string& folder)
     return names;
 }
 
+// The findings of one copy: each account that holds something database.db
+// lacks, or that only the copy has, or that cannot be compared.
+std::vector<std::string> copy_findings(const std::string& folder, const std::string& file,
+                                       const std::string& path)
+{
+    std::vector<std::string> accounts;
+    try {
+        const auto copy = open_foreign(file);
+        accounts = storage::foreign_user_names(copy->db());
+        if (accounts.empty())
+            return {};
+        std::optional<storage::Connection> here;
+        std::vector<std::string> names;
+        try {
+            here.emplace(path, storage::Access::read_only);
+            names = storage::foreign_user_names(*here);
+        } catch (const storage::Error& e) {
+            return {"it cannot be compared (" + path + ": " + e.what() + ")"};
+        }
+        const std::unordered_set<std::string> ours(names.begin(), names.end());
+        std::vector<std::string> findings;
+        for (const std::string& user : accounts) {
+            const std::string account = "the account \"" + user + "\" ";
+            if (!ours.contains(user)) {
+                findings.push_back(account + "is only in it, and a merge copies no account");
+                continue;
+            }
+            try {
+                if (const std::size_t n = lacking_slots(copy->db(), file, *here, path, user); n > 0)
+                    findings.push_back(account + "holds " + count(n, "slot", "slots") + " " + path +
+                                       " lacks; merge it with: " + merge_command(folder, user, file));
+            } catch (const storage::Error& e) {
+                findings.push_back(account + "cannot be compared (" + e.what() + ")");
+            }
+        }
+        return findings;
+    } catch (const storage::Error& e) {
+        return {std::string("it cannot be read (") + e.what() + ")"};
+    }
+}
+
 } // namespace
 
-std::vector<std::string> conflict_copy_findings(const std::string& folder)
+std::vector<Copy_Verdict> conflict_copy_verdicts(const std::string& folder)
 {
-    std::vector<std::string> findings;
+    std::vector<Copy_Verdict> verdicts;
+    const std::string path = database_path({folder, {}});
     for (const std::string& name : copy_names(folder)) {
-        const std::string file = folder == "." ? name : folder + "/" + name;
-        const std::string command_head =
-            "vaultwell-cli merge" + (folder == "." ? std::string() : " --folder " + shell_word(folder));
-        std::vector<std::string> accounts;
-        std::string unreadable;
-        try {
-            storage::Foreign_File copy(file);
-            accounts = storage::foreign_user_names(copy.db());
-        } catch (const storage::Error& e) {
-            unreadable = e.what();
-        }
-        const std::string head = file + " is a conflict copy left by a sync engine; ";
-        if (!unreadable.empty())
-            findings.push_back(head + "it cannot be read (" + unreadable + ")");
-        else if (accounts.empty())
-            findings.push_back(head + "it holds no account");
-        for (const std::string& user : accounts)
-            findings.push_back(head + "merge it with: " + command_head + " " + shell_word(user) + " " +
-                               shell_word(file));
+        Copy_Verdict verdict{folder == "." ? name : folder + "/" + name, {}, {}};
+        const std::string head = verdict.file + " is a conflict copy left by a sync engine; ";
+        for (const std::string& finding : copy_findings(folder, verdict.file, path))
+            verdict.findings.push_back(head + finding);
+        if (verdict.findings.empty())
+            verdict.deletable = head + "it holds nothing " + path + " lacks and can be deleted";
+        verdicts.push_back(std::move(verdict));
     }
-    return findings;
+    return verdicts;
 }
 
 } // namespace cli

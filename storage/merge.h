@@ -58,18 +58,21 @@ enum class Merge_Kind
     take,     // the slot gets the other copy's values
     clear,    // the slot is cleared, as it was cleared in the other copy
     conflict, // both copies named it differently; the other's values go to an empty slot
-    kept      // named here, empty there: kept, since a clear there cannot be told from nothing
+    kept,     // named here, empty there: kept, since a clear there cannot be told from nothing
+    present // a take or conflict whose values a slot here already holds, or this merge stores: nothing stored
 };
 
 struct Merge_Step
 {
     Merge_Kind kind;
     Group group;
-    int slot;                        // 1 for data_1
-    int target;                      // the slot that receives values; 0 for kept, or a conflict with no room
-    std::string here_name;           // this copy's feature name of slot
-    std::string there_name;          // the other copy's
+    int slot;               // 1 for data_1
+    int target = 0;         // the slot that receives values; 0 for kept, present, or a conflict with no room
+    std::string here_name;  // this copy's feature name of slot
+    std::string there_name; // the other copy's
     std::vector<std::string> values; // what target receives, every column after val_no
+    int present_in = 0;              // present: the slot that holds, or receives, the same values
+    bool placed = false;             // present: those values are another step's, stored by this merge
 };
 
 struct Merge_Plan
@@ -77,15 +80,30 @@ struct Merge_Plan
     std::vector<Merge_Step> steps;
     // Conflicts that found no empty slot in their group.
     std::vector<const Merge_Step*> left_out() const;
+    // The slots the plan stores into.
+    std::size_t changed() const;
 };
 
 // The merge of there into here, slot by slot, and three-way when base (the
-// copies' common ancestor) is given. A conflict's values go to the first empty
-// slot of the group that no other step fills, in slot order.
+// copies' common ancestor) is given. A take or conflict whose values a slot
+// here keeps already, or another step stores, stores nothing, so that a value
+// is never stored twice and a second merge of the same copy changes nothing.
+// A conflict's values go to the first empty slot of the group that no other
+// step fills, in slot order.
 Merge_Plan plan_merge(const Vault_Copy& here, const Vault_Copy& there, const Vault_Copy* base);
 
 // Stores every step of the plan that has a target, with the slot editors'
 // save, inside a transaction that the caller began and commits.
 void apply_merge(Connection& db, const std::string& user_name, const Merge_Plan& plan);
+
+struct Slot_Ref
+{
+    Group group;
+    int slot; // 1 for data_1
+};
+
+// The named slots of there whose values no slot of the same group here holds:
+// what a merge of there would still bring, as far as it can without a base.
+std::vector<Slot_Ref> lacking(const Vault_Copy& here, const Vault_Copy& there);
 
 } // namespace storage

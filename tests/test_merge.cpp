@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+#include <unistd.h>
 
 using namespace storage;
 using test_support::Work_Folder;
@@ -127,6 +128,10 @@ private slots:
     void check_lists_conflict_copies_with_the_merge_to_run_data();
     void check_lists_conflict_copies_with_the_merge_to_run();
     void check_names_each_account_of_a_copy_and_one_it_cannot_read();
+    void merging_the_same_copy_again_stores_nothing();
+    void the_same_file_twice_is_refused_before_the_password_data();
+    void the_same_file_twice_is_refused_before_the_password();
+    void other_accounts_of_the_copy_are_named_with_their_merge();
 };
 
 // Slot data_2 in the three copies ("" for empty), and what the folder's
@@ -277,9 +282,10 @@ void Test_Merge::each_rule_of_the_merge()
     QCOMPARE(lines.size(), line.isEmpty() ? 1 : 2);
     if (!line.isEmpty())
         QCOMPARE(lines[0], line);
-    const int changed = line.startsWith("kept") || line.isEmpty() ? 0 : 1;
-    QCOMPARE(lines.last(), QString("merged other.db into database.db: %1 of ann changed")
-                               .arg(changed == 1 ? "1 slot" : "0 slots"));
+    const QString nothing_new = "nothing new for ann in other.db; database.db was not changed";
+    const bool changed = !line.startsWith("kept") && !line.isEmpty();
+    QCOMPARE(lines.last(),
+             changed ? QString("merged other.db into database.db: 1 slot of ann changed") : nothing_new);
 
     // Each slot holds every value of the copy its contents came from.
     for (const auto& [slot, key] : {std::pair{2, slot_2}, std::pair{3, slot_3}}) {
@@ -301,6 +307,14 @@ void Test_Merge::each_rule_of_the_merge()
     QCOMPARE(bytes("other.db"), other_before);
     QCOMPARE(bytes("base.db"), base_before);
     QCOMPARE(test_support::integrity(), QString("ok"));
+
+    // The same merge again changes nothing and says so.
+    const QByteArray merged = bytes("database.db");
+    const Run again = cli(arguments);
+    QCOMPARE(again.err, QString());
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out.split('\n', Qt::SkipEmptyParts).last(), nothing_new);
+    QCOMPARE(bytes("database.db"), merged);
 }
 
 // Card numbers and pin codes are declared integer: what a merge stores reads
@@ -450,7 +464,7 @@ void Test_Merge::an_account_only_in_the_other_copy_is_listed_not_copied()
     QCOMPARE(run.status, 3);
     QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
              (QStringList{"not copied: the account \"bob\" is only in the other copy",
-                          "merged other.db into database.db: 0 slots of ann changed"}));
+                          "nothing new for ann in other.db; database.db was not changed"}));
     QCOMPARE(test_support::table_names(), tables);
     QCOMPARE(test_support::stored("username", "bob"), QString("(none)"));
 }
@@ -481,13 +495,16 @@ void Test_Merge::json_names_each_change()
                                                  {"slot", "data_2"},
                                                  {"name", "B"},
                                                  {"other_name", "C"},
-                                                 {"into", "data_3"}}));
+                                                 {"into", "data_3"},
+                                                 {"present_in", QJsonValue()}}));
     QCOMPARE(changes[1].toObject(), (QJsonObject{{"action", "take"},
                                                  {"group", "password"},
                                                  {"slot", "data_5"},
                                                  {"name", "empty"},
                                                  {"other_name", "Five"},
-                                                 {"into", "data_5"}}));
+                                                 {"into", "data_5"},
+                                                 {"present_in", QJsonValue()}}));
+    QCOMPARE(root["other_accounts"].toArray().size(), 0);
 }
 
 void Test_Merge::a_merge_that_cannot_be_done_changes_nothing_data()
@@ -622,9 +639,10 @@ void Test_Merge::check_lists_conflict_copies_with_the_merge_to_run()
     QString word = "sub/" + name;
     if (name.contains(' ') || name.contains('\''))
         word = "'" + QString(word).replace("'", "'\"'\"'") + "'";
-    const QString finding = "sub/" + name +
-                            " is a conflict copy left by a sync engine; merge it with: vaultwell-cli merge "
-                            "--folder sub ann " +
+    const QString head = "sub/" + name + " is a conflict copy left by a sync engine; ";
+    const QString finding = head +
+                            "the account \"ann\" holds 1 slot sub/database.db lacks; merge it with: "
+                            "vaultwell-cli merge --folder sub ann " +
                             word;
     QCOMPARE(run.out, finding + "\nsub/database.db: 1 problem found\n");
 
@@ -637,19 +655,40 @@ void Test_Merge::check_lists_conflict_copies_with_the_merge_to_run()
     QVERIFY(shell.waitForFinished(30000));
     QCOMPARE(shell.exitCode(), 0);
     QCOMPARE(name_in("sub/database.db", Group::password, 2), QString("B"));
+
+    // Then the copy holds nothing the file lacks, which check says.
+    const Run after = cli({"check", "--folder", "sub"}, "");
+    QCOMPARE(after.status, 0);
+    QCOMPARE(after.out, head + "it holds nothing sub/database.db lacks and can be deleted\n"
+                               "sub/database.db: no problems found\n");
 }
 
-// One merge command per account of the copy; a copy that is not a database
-// is still listed, with the reason, and a problem of the file itself is a
-// finding as well.
+// One merge command per account of the copy that holds something the file
+// lacks; an account only in the copy, and a copy that is not a database, are
+// findings as well, with the reason, as is a problem of the file itself. A
+// copy that holds nothing the file lacks may be deleted.
 void Test_Merge::check_names_each_account_of_a_copy_and_one_it_cannot_read()
 {
     Work_Folder folder;
     test_support::add_account("ann", password.toStdString());
     test_support::add_account("o'hara", password.toStdString());
+    test_support::add_account("cy", password.toStdString());
     const QString copy = "database (Ann's conflicted copy 2026-01-02).db";
     const QString broken = "database.sync-conflict-20260102-130405-ABCDEF7.db";
+    const QString same = "database.sync-conflict-20260102-130406-ABCDEF7.db";
+    QVERIFY(QFile::copy("database.db", same));
     QVERIFY(QFile::copy("database.db", copy));
+    {
+        Connection other(copy.toStdString());
+        for (const std::string user : {"ann", "o'hara"})
+            save_slot(other, user, Group::address, "address_box_2", values_of(Group::address, "Home"));
+        other.exec(
+            "INSERT INTO users_data SELECT 'bob', password, first_name, last_name, question_1, answer_1, "
+            "question_2, answer_2 FROM users_data LIMIT 1");
+        other.commit();
+    }
+    // A slot only the file holds is nothing the copy holds.
+    put("database.db", Group::password, 3, "Kept");
     QFile file(broken);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(4096, '\x1b'));
@@ -658,21 +697,160 @@ void Test_Merge::check_names_each_account_of_a_copy_and_one_it_cannot_read()
     const Run run = cli({"check"}, "");
     QCOMPARE(run.status, 3);
     const QString head = "'database (Ann'\"'\"'s conflicted copy 2026-01-02).db'";
-    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
-             (QStringList{
-                 copy + " is a conflict copy left by a sync engine; merge it with: vaultwell-cli merge ann " +
-                     head,
-                 copy +
-                     " is a conflict copy left by a sync engine; merge it with: vaultwell-cli merge "
-                     "'o'\"'\"'hara' " +
-                     head,
-                 broken + " is a conflict copy left by a sync engine; it cannot be read (file is not a "
-                          "database)",
-                 "database.db: 3 problems found"}));
+    const QString lacks = " is a conflict copy left by a sync engine; the account ";
+    QCOMPARE(
+        run.out.split('\n', Qt::SkipEmptyParts),
+        (QStringList{copy + lacks +
+                         "\"ann\" holds 1 slot database.db lacks; merge it with: "
+                         "vaultwell-cli merge ann " +
+                         head,
+                     copy + lacks +
+                         "\"o'hara\" holds 1 slot database.db lacks; merge it with: "
+                         "vaultwell-cli merge 'o'\"'\"'hara' " +
+                         head,
+                     copy + lacks + "\"bob\" is only in it, and a merge copies no account",
+                     broken + " is a conflict copy left by a sync engine; it cannot be read (file is not a "
+                              "database)",
+                     same + " is a conflict copy left by a sync engine; it holds nothing database.db lacks "
+                            "and can be deleted",
+                     "database.db: 4 problems found"}));
+
+    const Run json = cli({"check", "--json"}, "");
+    QCOMPARE(json.status, 3);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(root["conflict_copies"].toArray().size(), 4);
+    QCOMPARE(root["deletable_copies"].toArray(), QJsonArray{same});
 
     Connection db;
     db.exec("CREATE TABLE stray (x)");
     QCOMPARE(cli({"check"}, "").status, 3);
+}
+
+// data_2 is "Y" here and "Z" in the other copy: merged three times, "Z" is
+// stored once, and the second and third merges say there is nothing new.
+void Test_Merge::merging_the_same_copy_again_stores_nothing()
+{
+    Work_Folder folder;
+    lay_out(empty, "Y", "Z");
+    const Run first = cli({"merge", "ann", "other.db"});
+    QCOMPARE(first.status, 0);
+    QCOMPARE(first.out,
+             QString("conflict: data_2 \"Y\" kept; the other copy's data_2 \"Z\" stored in data_3\n"
+                     "merged other.db into database.db: 1 slot of ann changed\n"));
+    const QByteArray merged = bytes("database.db");
+    for (int again = 0; again < 2; ++again) {
+        const Run run = cli({"merge", "ann", "other.db"});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QString("already present: the other copy's data_2 \"Z\" is in data_3\n"
+                                  "nothing new for ann in other.db; database.db was not changed\n"));
+        QCOMPARE(bytes("database.db"), merged);
+    }
+    QStringList names;
+    for (int slot = 1; slot <= 5; ++slot)
+        names << name_in("database.db", Group::password, slot);
+    QCOMPARE(names, (QStringList{"Keep", "Y", "Z", "empty", "empty"}));
+    QCOMPARE(stored("database.db", Group::password, 3), stored("other.db", Group::password, 2));
+}
+
+// OTHER or BASE that is database.db, or BASE that is OTHER, by another path,
+// a symbolic link or a hard link: refused before the password is asked (no
+// input is given), nothing changed.
+void Test_Merge::the_same_file_twice_is_refused_before_the_password_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("base"); // "" for none
+    QTest::addColumn<QString>("error");
+    const QString other_is = "vaultwell-cli merge: OTHER %1 is the same file as database.db; name another "
+                             "copy, such as a conflict copy\n";
+    const QString base_is = "vaultwell-cli merge: BASE %1 is the same file as database.db; name the copies' "
+                            "common ancestor, such as a backup\n";
+    const QString base_other = "vaultwell-cli merge: BASE %1 is the same file as OTHER other.db; name the "
+                               "copies' common ancestor, such as a backup\n";
+    QTest::addRow("OTHER database.db") << "database.db"
+                                       << "" << other_is.arg("database.db");
+    QTest::addRow("OTHER by another path") << "./database.db"
+                                           << "" << other_is.arg("./database.db");
+    QTest::addRow("OTHER by a symbolic link") << "link.db"
+                                              << "" << other_is.arg("link.db");
+    QTest::addRow("OTHER by a hard link") << "hard.db"
+                                          << "" << other_is.arg("hard.db");
+    QTest::addRow("BASE database.db") << "other.db"
+                                      << "database.db" << base_is.arg("database.db");
+    QTest::addRow("BASE by a symbolic link") << "other.db"
+                                             << "link.db" << base_is.arg("link.db");
+    QTest::addRow("BASE by a hard link") << "other.db"
+                                         << "hard.db" << base_is.arg("hard.db");
+    QTest::addRow("BASE other.db") << "other.db"
+                                   << "other.db" << base_other.arg("other.db");
+    QTest::addRow("BASE by a symbolic link to OTHER") << "other.db"
+                                                      << "other-link.db" << base_other.arg("other-link.db");
+    QTest::addRow("BASE by a hard link to OTHER") << "other.db"
+                                                  << "other-hard.db" << base_other.arg("other-hard.db");
+}
+
+void Test_Merge::the_same_file_twice_is_refused_before_the_password()
+{
+    QFETCH(QString, other);
+    QFETCH(QString, base);
+    QFETCH(QString, error);
+    Work_Folder folder;
+    // data_3 is only here: a base that is this file would clear it.
+    lay_out(empty, empty, "B");
+    put("database.db", Group::password, 3, "Only here");
+    QVERIFY(QFile::link("database.db", "link.db"));
+    QVERIFY(QFile::link("other.db", "other-link.db"));
+    QCOMPARE(::link("database.db", "hard.db"), 0);
+    QCOMPARE(::link("other.db", "other-hard.db"), 0);
+    const QByteArray before = bytes("database.db");
+    const QByteArray other_before = bytes("other.db");
+    QStringList arguments{"merge", "ann", other};
+    if (!base.isEmpty())
+        arguments << "--base" << base;
+    for (const QStringList& run_with : {arguments, arguments + QStringList{"--dry-run"}}) {
+        const Run run = cli(run_with, "");
+        QCOMPARE(run.err, error);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QString());
+    }
+    QCOMPARE(bytes("database.db"), before);
+    QCOMPARE(bytes("other.db"), other_before);
+    QCOMPARE(name_in("database.db", Group::password, 3), QString("Only here"));
+}
+
+// bob's slots differ in the copy too: merging ann names bob's merge and
+// exits 3, until bob is merged as well.
+void Test_Merge::other_accounts_of_the_copy_are_named_with_their_merge()
+{
+    Work_Folder folder;
+    test_support::add_account("bob", password.toStdString());
+    lay_out(empty, empty, "B");
+    {
+        Connection other("other.db");
+        save_slot(other, "bob", Group::payment, "payment_options_2", values_of(Group::payment, "Card"));
+        save_slot(other, "bob", Group::payment, "payment_options_3", values_of(Group::payment, "Visa"));
+        other.commit();
+    }
+    const QString bob =
+        "other account: \"bob\" holds 2 slots in the other copy that database.db lacks; merge it "
+        "with: vaultwell-cli merge bob other.db";
+    const Run run = cli({"merge", "ann", "other.db"});
+    QCOMPARE(run.status, 3);
+    QCOMPARE(
+        run.out.split('\n', Qt::SkipEmptyParts),
+        (QStringList{"taken: data_2 \"B\"", bob, "merged other.db into database.db: 1 slot of ann changed"}));
+    const Run json = cli({"merge", "ann", "other.db", "--json"});
+    QCOMPARE(json.status, 3);
+    QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object()["other_accounts"].toArray(),
+             (QJsonArray{QJsonObject{{"user", "bob"}, {"lacking", 2}, {"error", QJsonValue()}}}));
+
+    const Run merge_bob = cli({"merge", "bob", "other.db"});
+    QCOMPARE(merge_bob.status, 0);
+    QVERIFY2(merge_bob.out.endsWith("merged other.db into database.db: 2 slots of bob changed\n"),
+             qPrintable(merge_bob.out));
+    const Run again = cli({"merge", "ann", "other.db"});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out, QString("nothing new for ann in other.db; database.db was not changed\n"));
 }
 
 QTEST_GUILESS_MAIN(Test_Merge)
