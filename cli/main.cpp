@@ -82,9 +82,12 @@ std::vector<Command> file_commands()
          "check database.db and report every problem",
          "Checks database.db: the engine's integrity check, then users_data, the template tables and every "
          "account's three vault tables with their columns and rows, and tables that belong to no account; "
-         "then lists the conflict copies of database.db that a sync engine left in the folder, each with the "
-         "merge command to run. Reads only. Prints one line per problem and per conflict copy and a summary; "
-         "exits 3 when it found either.",
+         "then says of each conflict copy of database.db that a sync engine left in the folder which "
+         "accounts "
+         "still hold slots database.db lacks, each with the merge command to run, or that it holds nothing "
+         "database.db lacks and can be deleted. Reads only, without a password. Prints one line per problem "
+         "and per conflict copy and a summary; exits 3 when it found a problem or a copy that still holds "
+         "something.",
          {},
          {json_option()},
          Needs::folder,
@@ -295,10 +298,13 @@ std::vector<Command> finding_commands()
          "OTHER, another copy of database.db such as a sync engine's conflict copy, slot by slot in each "
          "group. Without --base: a slot empty here and named there is taken; named here and empty there is "
          "kept and reported; named differently in both is a conflict: ours is kept and OTHER's is stored, "
-         "values unchanged, in the first empty slot of the group. With --base, the copies' common ancestor, "
+         "values unchanged, in the first empty slot of the group. Values already in a slot here are not "
+         "stored again, so a second merge changes nothing. With --base, the copies' common ancestor, "
          "a slot changed only there is taken (a clear included), changed only here is kept, and changed "
          "differently on both sides is a conflict. A differing login row is reported, never applied; "
-         "accounts only in OTHER are listed, not copied. Stores everything in one transaction, or nothing "
+         "accounts only in OTHER are listed, not copied, and other accounts of OTHER that hold slots "
+         "database.db lacks are named with their merge. OTHER or BASE that is database.db, or BASE that is "
+         "OTHER, is refused. Stores everything in one transaction, or nothing "
          "when a conflict finds no empty slot. OTHER and BASE are only read. Prints slot ids and feature "
          "names, never a secret. Exits 3 when something of OTHER was left out.",
          {user_argument, {"OTHER", "The other copy of database.db.", Kind::file}},

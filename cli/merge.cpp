@@ -272,17 +272,17 @@ void print_json(std::ostream& stream, const Merge_Request& request, const std::s
 
 // The slots of user's account in copy that database.db lacks; an Error names
 // the file that could not be read.
-std::size_t lacking_slots(storage::Connection& copy, const std::string& copy_path, storage::Connection& here,
-                          const std::string& path, const std::string& user)
+std::size_t lacking_slots(storage::Vault_Reader& copy, const std::string& copy_path,
+                          storage::Vault_Reader& here, const std::string& path, const std::string& user)
 {
     storage::Vault_Copy theirs;
     try {
-        theirs = storage::read_vault(copy, user);
+        theirs = copy.read(user);
     } catch (const storage::Error& e) {
         throw storage::Error(copy_path + ": " + e.what());
     }
     try {
-        return storage::lacking(storage::read_vault(here, user), theirs).size();
+        return storage::lacking(here.read(user), theirs).size();
     } catch (const storage::Error& e) {
         throw storage::Error(path + ": " + e.what());
     }
@@ -295,16 +295,22 @@ void compare_other_accounts(storage::Connection& other, storage::Connection& her
 {
     const std::vector<std::string> names = storage::foreign_user_names(here);
     const std::unordered_set<std::string> ours(names.begin(), names.end());
+    std::optional<storage::Vault_Reader> other_reader;
+    std::optional<storage::Vault_Reader> here_reader;
     for (const std::string& name : storage::foreign_user_names(other)) {
         if (name == request.user_name)
             continue;
+        if (!other_reader) {
+            other_reader.emplace(other);
+            here_reader.emplace(here);
+        }
         if (!ours.contains(name)) {
             outcome.only_in_other.push_back(name);
             continue;
         }
         Other_Account account{name, 0, {}};
         try {
-            account.lacking = lacking_slots(other, request.other, here, path, name);
+            account.lacking = lacking_slots(*other_reader, request.other, *here_reader, path, name);
         } catch (const storage::Error& e) {
             account.error = e.what();
         }
@@ -427,6 +433,8 @@ std::vector<std::string> copy_findings(const std::string& folder, const std::str
             return {"it cannot be compared (" + path + ": " + e.what() + ")"};
         }
         const std::unordered_set<std::string> ours(names.begin(), names.end());
+        storage::Vault_Reader copy_reader(copy->db());
+        storage::Vault_Reader here_reader(*here);
         std::vector<std::string> findings;
         for (const std::string& user : accounts) {
             const std::string account = "the account \"" + user + "\" ";
@@ -435,7 +443,7 @@ std::vector<std::string> copy_findings(const std::string& folder, const std::str
                 continue;
             }
             try {
-                if (const std::size_t n = lacking_slots(copy->db(), file, *here, path, user); n > 0)
+                if (const std::size_t n = lacking_slots(copy_reader, file, here_reader, path, user); n > 0)
                     findings.push_back(account + "holds " + count(n, "slot", "slots") + " " + path +
                                        " lacks; merge it with: " + merge_command(folder, user, file));
             } catch (const storage::Error& e) {

@@ -45,12 +45,14 @@ std::vector<std::string> foreign_user_names(Connection& db)
 
 namespace {
 
-std::vector<std::vector<std::string>> read_group(Connection& db, const std::string& user_name, Group group)
+std::vector<std::vector<std::string>> read_group(Connection& db, const std::string& user_name, Group group,
+                                                 const std::unordered_set<std::string>* tables)
 {
     const Group_Shape& s = shape(group);
     const std::string table = user_name + std::string(s.table_suffix);
-    if (std::string fault = table_kind_fault(db, table); !fault.empty())
-        throw Error(fault);
+    if (!tables || !tables->contains(table))
+        if (std::string fault = table_kind_fault(db, table); !fault.empty())
+            throw Error(fault);
     // Hidden and generated columns are listed here, though not by table_info.
     const auto found = db.query("SELECT name, type, hidden FROM pragma_table_xinfo(?) ORDER BY cid", {table});
     bool same = found.size() == s.columns.size();
@@ -266,7 +268,22 @@ Vault_Copy read_vault(Connection& db, const std::string& user_name)
 {
     Vault_Copy copy;
     for (Group group : all_groups)
-        copy.groups[static_cast<std::size_t>(group)] = read_group(db, user_name, group);
+        copy.groups[static_cast<std::size_t>(group)] = read_group(db, user_name, group, nullptr);
+    return copy;
+}
+
+Vault_Reader::Vault_Reader(Connection& db) : db_(db)
+{
+    for (const Row& row :
+         db.query("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table'"))
+        tables_.insert(row.text(0));
+}
+
+Vault_Copy Vault_Reader::read(const std::string& user_name)
+{
+    Vault_Copy copy;
+    for (Group group : all_groups)
+        copy.groups[static_cast<std::size_t>(group)] = read_group(db_, user_name, group, &tables_);
     return copy;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace storage {
@@ -48,6 +49,19 @@ struct Vault_Copy
 // with the group's columns, no hidden or generated ones, and one row per slot
 // in slot order; throws Error naming what is wrong.
 Vault_Copy read_vault(Connection& db, const std::string& user_name);
+
+// The same for many accounts of one file: the engine's list of its real
+// tables is read once, since looking one table up in it reads it all.
+class Vault_Reader
+{
+public:
+    explicit Vault_Reader(Connection& db);
+    Vault_Copy read(const std::string& user_name);
+
+private:
+    Connection& db_;
+    std::unordered_set<std::string> tables_;
+};
 
 // The account's password digest and both answer digests, from its first
 // record; nullopt when there is none.

@@ -287,30 +287,37 @@ private:
     std::vector<std::pair<Group, std::vector<std::string>>> not_stored_;
 };
 
-// "Y,-,Z" names data_1 and data_3 of the password group.
-Names password_slots(const QString& list)
+// "Y,-,Z" names data_1 and data_3 of the password group; "address: Y,Z"
+// names address slots.
+Group group_in(const QString& list)
+{
+    return list.startsWith("address:") ? Group::address : Group::password;
+}
+
+Names named_slots(const QString& list)
 {
     Names names = no_names();
-    const QStringList items = list.split(',', Qt::SkipEmptyParts);
+    const Group group = group_in(list);
+    const QStringList items = QString(list).remove("address:").split(',', Qt::SkipEmptyParts);
     for (qsizetype k = 0; k < items.size(); ++k)
-        if (items[k] != "-")
-            names[0][static_cast<std::size_t>(k)] = items[k].toStdString();
+        if (items[k].trimmed() != "-")
+            names[static_cast<std::size_t>(group)][static_cast<std::size_t>(k)] =
+                items[k].trimmed().toStdString();
     return names;
 }
 
-QString password_list(const Vault_Copy& copy)
+QString named_list(const Vault_Copy& copy, Group group)
 {
     QStringList items;
-    const auto& list = copy.of(Group::password);
-    for (const auto& slot : list) {
+    for (const auto& slot : copy.of(group)) {
         std::string key = slot.front();
-        if (is_named(slot) && slot != values_of(Group::password, key))
+        if (is_named(slot) && slot != values_of(group, key))
             key += "~2";
         items << (is_named(slot) ? QString::fromStdString(key) : "-");
     }
     while (!items.isEmpty() && items.last() == "-")
         items.removeLast();
-    return items.join(',');
+    return (group == Group::address ? "address: " : "") + items.join(',');
 }
 
 QString kinds(const Merge_Plan& plan)
@@ -392,6 +399,17 @@ void Test_Merge_Properties::each_rule_data()
                                                        << "B,A"
                                                        << "present 1, present 2"
                                                        << "A,B";
+    QTest::addRow("base: moved there to a slot named otherwise here") << "address: E"
+                                                                      << "address: E,C,C,B"
+                                                                      << "address: -,E"
+                                                                      << "present 2"
+                                                                      << "address: E,C,C,B";
+    QTest::addRow("base: a conflict takes a slot cleared there, the group full")
+        << "address: E"
+        << "address: E,C,-,B"
+        << "address: -,D,A"
+        << "clear 1, conflict 2, take 3"
+        << "address: D,C,A,B";
     QTest::addRow("base: moved there, the old slot changed here") << "A"
                                                                   << "C"
                                                                   << "-,A"
@@ -406,15 +424,16 @@ void Test_Merge_Properties::each_rule()
     QFETCH(QString, there);
     QFETCH(QString, steps);
     QFETCH(QString, result);
-    const auto ancestor = Vault::with(password_slots(base));
-    const auto folder = Vault::with(password_slots(here));
-    const auto other = Vault::with(password_slots(there));
+    const Group group = group_in(here);
+    const auto ancestor = Vault::with(named_slots(base));
+    const auto folder = Vault::with(named_slots(here));
+    const auto other = Vault::with(named_slots(there));
     Vault* with = base.isEmpty() ? nullptr : ancestor.get();
     QCOMPARE(kinds(folder->merge(*other, with)), steps);
-    QCOMPARE(password_list(folder->read()), result);
+    QCOMPARE(named_list(folder->read(), group), result);
     for (int again = 0; again < 2; ++again) {
         QCOMPARE(folder->merge(*other, with).changed(), std::size_t{0});
-        QCOMPARE(password_list(folder->read()), result);
+        QCOMPARE(named_list(folder->read(), group), result);
     }
 }
 
