@@ -316,6 +316,14 @@ std::vector<std::string> conflict_copy_findings(const std::string& folder)
             "vaultwell-cli merge" + (folder == "." ? std::string() : " --folder " + shell_word(folder));
         std::vector<std::string> accounts;
         std::string unreadable;
+        // A FIFO or device under the name is never opened; a symbolic link
+        // is not followed.
+        struct stat st = {};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            findings.push_back(file +
+                               " has the name of a conflict copy but is not a regular file; it was not read");
+            continue;
+        }
         try {
             storage::Foreign_File copy(file);
             accounts = storage::foreign_user_names(copy.db());
