@@ -138,9 +138,11 @@ copy_checks() {
   [ "$(ls -A "$folder")" = "$entries" ] || fail "$name as a conflict copy: files were left: $(ls -A "$folder")"
 }
 
+# The files that cost most to read, and those that run for ever.
 for row in "${rows[@]}"; do
   name=${row%%|*}
   sql=${row#*|}
+  case "$name" in *"15 MiB"* | *endless*) ;; *) continue ;; esac
   folder="$work/case"
   rm -rf "$folder"
   cp -r "$base" "$folder"

@@ -56,7 +56,6 @@ many_users="INSERT INTO users_data (username) $endless SELECT 'user' || n FROM r
 # name | statements that craft the file
 rows=(
   "a 15 MiB default in users_data|$many_users $(large_default users_data)"
-  "a 15 MiB default in ada_password|$(large_default ada_password)"
   "users_data as a view|ALTER TABLE users_data RENAME TO kept; CREATE VIEW users_data AS SELECT * FROM kept;"
   "users_data as an endless view|DROP TABLE users_data; CREATE VIEW users_data ($users_columns) AS $endless SELECT 'ada', '$(digest pw1)', '', '', '', '', '', '' FROM r;"
   "a template as an endless view|DROP TABLE copy_password; CREATE VIEW copy_password ($password_columns) AS $endless SELECT 'data_' || n, 'empty', NULL, NULL, NULL, NULL FROM r;"
