@@ -118,13 +118,16 @@ done
 # check names the copy and merge refuses it or reads it, each within bounds,
 # and neither changes the copy or leaves anything beside it.
 copy_name=database.sync-conflict-20250102-130405-ABCDEFG.db
+# What the copy holds, without opening anything but a regular file.
+contents() { if [ -f "$1" ] && [ ! -L "$1" ]; then sha256sum <"$1"; else stat -c %F "$1"; fi; }
 copy_checks() {
   local name=$1 copy="$folder/$copy_name" before entries
-  before=$(sha256sum <"$copy" 2>/dev/null || echo "not a file")
+  before=$(contents "$copy")
   entries=$(ls -A "$folder")
   run /dev/null "$cli" check --folder "$folder"
   [ "$status" = 3 ] || fail "$name as a conflict copy: check: status $status, not 3: $err"
   grep -qF "$copy_name" "$work/out" || fail "$name as a conflict copy: check does not name it: $out"
+  cp "$work/out" "$work/check-out"
   ! raw_controls "$work/out" "$work/err" || fail "$name as a conflict copy: check: control characters reach the terminal"
   echo "$name as a conflict copy: vaultwell-cli check $ms ms, $kib KiB"
   for merge in "merge ada $copy --dry-run" "merge ada $copy"; do
@@ -134,7 +137,7 @@ copy_checks() {
     ! raw_controls "$work/out" "$work/err" || fail "$name as a conflict copy: $merge: control characters reach the terminal"
     echo "$name as a conflict copy: vaultwell-cli ${merge%% "$copy"*} $ms ms, $kib KiB, status $status${err:+: $err}"
   done
-  [ "$(sha256sum <"$copy" 2>/dev/null || echo "not a file")" = "$before" ] || fail "$name as a conflict copy: the copy was changed"
+  [ "$(contents "$copy")" = "$before" ] || fail "$name as a conflict copy: the copy was changed"
   [ "$(ls -A "$folder")" = "$entries" ] || fail "$name as a conflict copy: files were left: $(ls -A "$folder")"
 }
 
@@ -162,13 +165,15 @@ rm -rf "$folder"
 cp -r "$base" "$folder"
 mkfifo "$folder/$copy_name"
 copy_checks "a FIFO"
-grep -qF "not a regular file" "$work/out" || fail "a FIFO as a conflict copy: check does not say what it is: $out"
+grep -qF "is not a regular file; it was not read" "$work/check-out" ||
+  fail "a FIFO as a conflict copy: check does not say what it is: $(cat "$work/check-out")"
 rm -f "$folder/$copy_name"
 cp "$base/database.db" "$folder/$copy_name"
 sqlite3 "$folder/$copy_name" "PRAGMA journal_mode = WAL;" >/dev/null
 [ "$(ls -A "$folder" | grep -c sync-conflict)" = 1 ] || fail "the write-ahead-log copy has files beside it: $(ls -A "$folder")"
 copy_checks "a write-ahead-log file"
-grep -qF "write-ahead-log" "$work/err" || fail "a write-ahead-log file as a conflict copy: merge does not say why: $err"
+grep -qF "write-ahead-log mode" "$work/check-out" || fail "a write-ahead-log file as a conflict copy: check does not say why: $(cat "$work/check-out")"
+grep -qF "write-ahead-log mode" "$work/err" || fail "a write-ahead-log file as a conflict copy: merge does not say why: $err"
 
 echo "crafted_files: slowest run $slowest ms, largest $largest KiB"
 [ "$failures" = 0 ] || exit 1
