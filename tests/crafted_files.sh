@@ -170,7 +170,7 @@ grep -qF "is not a regular file; it was not read" "$work/check-out" ||
 rm -f "$folder/$copy_name"
 cp "$base/database.db" "$folder/$copy_name"
 sqlite3 "$folder/$copy_name" "PRAGMA journal_mode = WAL;" >/dev/null
-[ "$(ls -A "$folder" | grep -c sync-conflict)" = 1 ] || fail "the write-ahead-log copy has files beside it: $(ls -A "$folder")"
+[ -e "$folder/$copy_name-wal" ] || [ -e "$folder/$copy_name-shm" ] && fail "the write-ahead-log copy has files beside it: $(ls -A "$folder")"
 copy_checks "a write-ahead-log file"
 grep -qF "write-ahead-log mode" "$work/check-out" || fail "a write-ahead-log file as a conflict copy: check does not say why: $(cat "$work/check-out")"
 grep -qF "write-ahead-log mode" "$work/err" || fail "a write-ahead-log file as a conflict copy: merge does not say why: $err"
