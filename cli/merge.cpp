@@ -464,6 +464,14 @@ std::vector<Copy_Verdict> conflict_copy_verdicts(const std::string& folder)
     const std::string path = database_path({folder, {}});
     for (const std::string& name : copy_names(folder)) {
         Copy_Verdict verdict{folder == "." ? name : folder + "/" + name, {}, {}};
+        // A FIFO or device under the name is never opened; a symbolic link is not followed.
+        struct stat st = {};
+        if (::lstat(verdict.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            verdict.findings.push_back(verdict.file +
+                                       " has the name of a conflict copy but is not a regular file; it was not read");
+            verdicts.push_back(std::move(verdict));
+            continue;
+        }
         const std::string head = verdict.file + " is a conflict copy left by a sync engine; ";
         for (const std::string& finding : copy_findings(folder, verdict.file, path))
             verdict.findings.push_back(head + finding);

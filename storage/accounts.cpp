@@ -14,7 +14,7 @@ std::vector<std::string> user_name_list(Connection& db)
     std::vector<std::string> names;
     // Seen names by hash: a linear search per row grows with the square of the accounts.
     std::unordered_set<std::string> seen;
-    for (const Row& row : db.query("SELECT username FROM users_data WHERE username IS NOT NULL")) {
+    for (const Row& row : user_rows(db, "SELECT username FROM users_data WHERE username IS NOT NULL")) {
         std::string name = row.text(0);
         if (seen.insert(name).second)
             names.push_back(std::move(name));

@@ -5,10 +5,13 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -134,13 +137,18 @@ public:
         throw Error(sqlite3_errmsg(db_));
     }
 
-    Row row() const
+    // The row, each value's bytes counted by charge before they are copied.
+    template <typename Charge> Row row(Charge&& charge) const
     {
         int n = sqlite3_column_count(stmt_.get());
         std::vector<Value> values;
         values.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(stmt_.get(), i)) {
+            const int type = sqlite3_column_type(stmt_.get(), i);
+            charge(type == SQLITE_TEXT || type == SQLITE_BLOB
+                       ? static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), i))
+                       : sizeof(Value));
+            switch (type) {
             case SQLITE_INTEGER:
                 values.emplace_back(static_cast<long long>(sqlite3_column_int64(stmt_.get(), i)));
                 break;
@@ -180,6 +188,10 @@ Connection::Connection(const std::string& path) : Connection(path, Access::read_
 
 Connection::Connection(const std::string& path, Access access)
 {
+    if (access == Access::foreign) {
+        open_foreign(path);
+        return;
+    }
     // The engine's message when the file cannot be opened with these flags.
     auto open = [&](int flags) -> std::string {
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) == SQLITE_OK)
@@ -223,15 +235,126 @@ void Connection::configure()
             throw Error("the database engine cannot switch off views and triggers");
         }
     }
-    // Whatever else the file makes a statement do, it does no more than its bound.
+    // Whatever else the file makes a statement do, it does no more than its
+    // bound; the one handler a connection has counts the steps and reads the
+    // clock.
     sqlite3_progress_handler(db_, work_block, &Connection::count_work, this);
+}
+
+namespace {
+
+std::string open_error(int error)
+{
+    if (error == ELOOP)
+        return "the file is a symbolic link, which is not followed";
+    return std::strerror(error);
+}
+
+// At most limit bytes of the regular file open as fd, in memory the engine
+// may free; throws when there are more, or when fd is not a regular file.
+std::pair<unsigned char*, sqlite3_int64> read_whole(int fd, long long limit)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        throw Error(open_error(errno));
+    if (!S_ISREG(st.st_mode))
+        throw Error("the file is not a regular file");
+    const auto too_large = [&] {
+        return Error("the file is larger than any vault (more than " + std::to_string(limit >> 20) +
+                     " MiB); it was not read");
+    };
+    if (st.st_size > limit)
+        throw too_large();
+    // One byte more than the file, to see whether it grew after fstat.
+    const auto capacity = static_cast<std::size_t>(st.st_size) + 1;
+    std::unique_ptr<unsigned char, decltype(&sqlite3_free)> buffer(
+        static_cast<unsigned char*>(sqlite3_malloc64(capacity)), &sqlite3_free);
+    if (!buffer)
+        throw Error("out of memory");
+    std::size_t size = 0;
+    while (size < capacity) {
+        const ssize_t got = ::read(fd, buffer.get() + size, capacity - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw Error(open_error(errno));
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    if (size == capacity)
+        throw Error("the file changed while it was read; it was not read");
+    return {buffer.release(), static_cast<sqlite3_int64>(size)};
+}
+
+bool in_wal_mode(const unsigned char* bytes, sqlite3_int64 size)
+{
+    // The header's write and read versions are 2 in write-ahead-log mode.
+    return size >= 100 && std::memcmp(bytes, "SQLite format 3", 16) == 0 &&
+           (bytes[18] == 2 || bytes[19] == 2);
+}
+
+} // namespace
+
+void Connection::open_foreign(const std::string& path)
+{
+    // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        throw Error(open_error(errno));
+    auto [bytes, size] = read_whole(fd.get(), foreign_file_limit);
+    if (in_wal_mode(bytes, size)) {
+        sqlite3_free(bytes);
+        throw Error(
+            "the file is in write-ahead-log mode, which Vaultwell never writes, and its latest changes "
+            "may be in a -wal file beside it; it was not read");
+    }
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_free(bytes);
+        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Error(message);
+    }
+    // The engine frees the bytes with the connection, or at once if this fails.
+    if (sqlite3_deserialize(db_, "main", bytes, size, size,
+                            SQLITE_DESERIALIZE_READONLY | SQLITE_DESERIALIZE_FREEONCLOSE) != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Error(message);
+    }
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, foreign_value_limit);
+    configure();
 }
 
 int Connection::count_work(void* connection)
 {
     auto* self = static_cast<Connection*>(connection);
     self->done_ += work_block;
-    return self->done_ > self->bound_ ? 1 : 0;
+    if (self->done_ > self->bound_ || std::chrono::steady_clock::now() > self->deadline_)
+        self->stopped_ = true;
+    return self->stopped_ ? 1 : 0;
+}
+
+void Connection::charge_row()
+{
+    if (std::chrono::steady_clock::now() > deadline_) {
+        stopped_ = true;
+        throw Error("stopped");
+    }
+    if (++rows_read_ > row_budget)
+        throw Error("reading was stopped after " + std::to_string(row_budget) +
+                    " rows, more than any vault holds");
+}
+
+void Connection::charge_bytes(std::size_t bytes)
+{
+    bytes_read_ += static_cast<long long>(bytes);
+    if (bytes_read_ > byte_budget)
+        throw Error(
+            "reading was stopped after " + std::to_string(byte_budget >> 20) +
+            " MiB, more than any vault holds; the file makes its rows read larger than they are stored");
 }
 
 Connection Connection::in_memory()
@@ -291,10 +414,12 @@ bool Connection::in_transaction() const
 template <typename Work> auto Connection::bounded(Work&& work)
 {
     done_ = 0;
+    stopped_ = false;
+    deadline_ = std::chrono::steady_clock::now() + time_bound_;
     try {
         return work();
     } catch (const Error&) {
-        if (done_ > bound_)
+        if (stopped_)
             throw Error("a statement was stopped after more work than any of Vaultwell's own does; "
                         "the file makes it run too long");
         throw;
@@ -315,8 +440,10 @@ std::vector<Row> Connection::query(std::string_view sql, std::span<const Binding
     return bounded([&] {
         Statement statement(db_, sql, bindings);
         std::vector<Row> rows;
-        while (statement.step())
-            rows.push_back(statement.row());
+        while (statement.step()) {
+            charge_row();
+            rows.push_back(statement.row([this](std::size_t bytes) { charge_bytes(bytes); }));
+        }
         return rows;
     });
 }
@@ -325,9 +452,10 @@ std::optional<Row> Connection::first(std::string_view sql, std::span<const Bindi
 {
     return bounded([&]() -> std::optional<Row> {
         Statement statement(db_, sql, bindings);
-        if (statement.step())
-            return statement.row();
-        return std::nullopt;
+        if (!statement.step())
+            return std::nullopt;
+        charge_row();
+        return statement.row([this](std::size_t bytes) { charge_bytes(bytes); });
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -39,6 +40,21 @@ inline constexpr int lock_wait_ms = 1000;
 inline constexpr long long work_bound = 10'000'000;
 // The bound of the integrity check, which reads every page of the file.
 inline constexpr long long long_work_bound = 2'000'000'000;
+// The longest one statement may run, whatever its steps: a step that reads a
+// large value takes far longer than most.
+inline constexpr std::chrono::seconds time_bound{10};
+inline constexpr std::chrono::seconds long_time_bound{600};
+
+// What one connection may read in total, well above any real vault: the bytes
+// of the values of every row its statements return, and the rows. A file that
+// makes its rows read larger than they are stored (a column's declared
+// default is read for every row written before the column was added) is
+// stopped here instead of filling the memory.
+inline constexpr long long byte_budget = 64LL << 20;
+inline constexpr long long row_budget = 1'000'000;
+// The largest value a file from elsewhere may hold, and the largest such file.
+inline constexpr int foreign_value_limit = 16 << 20;
+inline constexpr long long foreign_file_limit = 64LL << 20;
 
 // The file every operation opens, relative to the working directory.
 inline constexpr const char* database_file = "database.db";
@@ -70,7 +86,16 @@ enum class Access
 {
     read_write,
     // Never creates or changes the file; for commands that only look at it.
-    read_only
+    read_only,
+    // A file from elsewhere, such as a sync engine's conflict copy or a base:
+    // opened through one descriptor that must name a regular file (a FIFO or
+    // device never blocks the opening, a symbolic link is not followed), read
+    // whole, at most foreign_file_limit bytes, into this process's memory and
+    // read from there. Nothing is ever written to it or beside it: no journal,
+    // -wal or -shm. A file in write-ahead-log mode, which Vaultwell never
+    // writes, is refused, since its latest changes may sit in a -wal file that
+    // is not read. Values are at most foreign_value_limit bytes.
+    foreign
 };
 
 class Connection
@@ -112,12 +137,19 @@ public:
 
     sqlite3* handle() const { return db_; }
 
-    // The work the next statements may each do; work_bound unless changed.
-    void set_work_bound(long long steps) { bound_ = steps; }
+    // The work the next statements may each do; work_bound and time_bound
+    // unless changed.
+    void set_work_bound(long long steps, std::chrono::seconds time = time_bound)
+    {
+        bound_ = steps;
+        time_bound_ = time;
+    }
     // The steps the last statement has done so far, counted in blocks of
     // work_block.
     long long work_done() const { return done_; }
-    static constexpr int work_block = 1000;
+    // Small enough that the clock is read between any few rows, however
+    // large each is.
+    static constexpr int work_block = 100;
 
 private:
     struct Memory
@@ -129,13 +161,23 @@ private:
         return {list.begin(), list.size()};
     }
     void configure();
-    // Runs one statement's work, its count started afresh; an Error of a
-    // statement stopped by the bound says so.
+    void open_foreign(const std::string& path);
+    // Runs one statement's work, its count and clock started afresh; an Error
+    // of a statement stopped by the bound says so.
     template <typename Work> auto bounded(Work&& work);
     static int count_work(void* connection);
+    // Counts what a row read takes from the connection's budget: one row, or
+    // the bytes of one of its values.
+    void charge_row();
+    void charge_bytes(std::size_t bytes);
     sqlite3* db_ = nullptr;
     long long bound_ = work_bound;
+    std::chrono::seconds time_bound_ = time_bound;
     long long done_ = 0;
+    bool stopped_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+    long long bytes_read_ = 0;
+    long long rows_read_ = 0;
 };
 
 // Creates path as an empty file that only its owner may read or write, unless

@@ -17,7 +17,7 @@ std::vector<std::string> integrity_problems(Connection& db)
 {
     std::vector<std::string> problems;
     // It reads every page, so a large file takes it far beyond one statement's bound.
-    db.set_work_bound(long_work_bound);
+    db.set_work_bound(long_work_bound, long_time_bound);
     std::vector<Row> rows;
     try {
         rows = db.query("PRAGMA integrity_check");
@@ -72,13 +72,29 @@ std::string table_kind_fault(Connection& db, std::string_view table)
     if (!row)
         return name + " is missing";
     const std::string kind = row->text(0);
-    if (kind == "table")
+    if (kind == "table") {
+        if (auto column =
+                db.first("SELECT name FROM pragma_table_xinfo(?) WHERE length(dflt_value) > ? LIMIT 1",
+                         {table, default_limit}))
+            return name + " has a column, " + column->text(0) + ", whose declared default is longer than " +
+                   std::to_string(default_limit) +
+                   " bytes; every row stored before it was added reads as that large";
         return {};
+    }
     if (kind == "view")
         return name + " is a view, not a table";
     if (kind == "virtual")
         return name + " is a virtual table, not a table";
     return name + " is part of a virtual table, not a table";
+}
+
+std::vector<Row> user_rows(Connection& db, const std::string& statement)
+{
+    std::vector<Row> rows = db.query(statement + " LIMIT ?", {users_row_limit + 1});
+    if (static_cast<long long>(rows.size()) > users_row_limit)
+        throw Error("users_data has more than " + std::to_string(users_row_limit) +
+                    " rows, more than any vault; it was not read");
+    return rows;
 }
 
 std::vector<Schema_Object> foreign_schema_objects(Connection& db)

@@ -21,8 +21,22 @@ std::vector<std::string> table_names(Connection& db);
 // compares table names); otherwise what it is instead: "NAME is missing", or
 // "NAME is a view, not a table" and the like. A view or virtual table in the
 // place of one of the program's tables is never read, since reading one can
-// run for ever.
+// run for ever. A table with a column whose declared default is longer than
+// default_limit is refused too, before any of its rows is read.
 std::string table_kind_fault(Connection& db, std::string_view table);
+
+// The most rows of users_data a user-name list reads, far above any real
+// vault's accounts.
+inline constexpr long long users_row_limit = 100'000;
+
+// The rows a statement on users_data returns; an Error when there are more
+// than users_row_limit.
+std::vector<Row> user_rows(Connection& db, const std::string& statement);
+
+// The longest declared default a column of one of the program's tables may
+// have: the program declares none, and a larger one makes every row written
+// before the column was added read larger than it is stored.
+inline constexpr long long default_limit = 256;
 
 struct Schema_Object
 {

@@ -3,31 +3,10 @@
 #include "storage/maintenance.h"
 #include "storage/vault.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <unordered_set>
 
 namespace storage {
-
-Foreign_File::Foreign_File(const std::string& path)
-    : db_(path, Access::read_only), deadline_(std::chrono::steady_clock::now() + time_limit)
-{
-    sqlite3* handle = db_.handle();
-    // Views and triggers are code that came with the file; with these off a
-    // statement that would run one fails instead.
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, value_limit);
-    // The engine calls this every thousand steps of a statement; a non-zero
-    // answer ends the statement with an error.
-    sqlite3_progress_handler(
-        handle, 1000,
-        [](void* self) -> int {
-            return std::chrono::steady_clock::now() > static_cast<Foreign_File*>(self)->deadline_ ? 1 : 0;
-        },
-        this);
-}
 
 std::vector<std::string> foreign_user_names(Connection& db)
 {
@@ -35,7 +14,7 @@ std::vector<std::string> foreign_user_names(Connection& db)
         throw Error(fault);
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
-    for (const Row& row : db.query("SELECT username FROM users_data")) {
+    for (const Row& row : user_rows(db, "SELECT username FROM users_data")) {
         std::string name = row.text(0);
         if (seen.insert(name).second)
             names.push_back(std::move(name));

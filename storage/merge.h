@@ -4,7 +4,6 @@
 #include "storage/slots.h"
 
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -13,21 +12,18 @@
 namespace storage {
 
 // A vault file from elsewhere, such as a sync engine's conflict copy of
-// database.db or a backup of it: opened read-only, so it is never changed;
-// its views and triggers never run and only real tables are read; every read
-// stops after a few seconds and no value may be larger than value_limit bytes.
+// database.db or a backup of it, opened as Access::foreign: read-only, its
+// views and triggers never run, every read bounded as on every connection.
 class Foreign_File
 {
 public:
-    explicit Foreign_File(const std::string& path);
+    explicit Foreign_File(const std::string& path) : db_(path, Access::foreign) {}
     Connection& db() { return db_; }
 
-    static constexpr int value_limit = 16 << 20;
-    static constexpr std::chrono::seconds time_limit{10};
+    static constexpr int value_limit = foreign_value_limit;
 
 private:
     Connection db_;
-    std::chrono::steady_clock::time_point deadline_;
 };
 
 // The distinct user names of a foreign file's users_data, in stored order.

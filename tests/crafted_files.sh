@@ -4,7 +4,10 @@
 # vaultwell_driver). A file from elsewhere is code: its views and triggers are
 # never run, no statement runs for ever, a table's kind is the engine's, and
 # nothing of the file reaches the terminal unescaped. Each tool ends at once
-# with one line, and the file is left byte for byte as it was.
+# with one line, within a bounded memory, and the file is left byte for byte as
+# it was with nothing new beside it. The same files as conflict copies beside
+# a sound database.db go through check and merge, and so do a FIFO and a
+# write-ahead-log file under a conflict copy's name.
 #
 # crafted_files.sh PROVISION CLI DRIVER RESOURCES
 set -u
@@ -16,6 +19,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 slowest=0
+largest=0
+# Far above what any command needs, far below what a file made to read large
+# would take.
+memory_guard_kib=$((200 * 1024))
 fail() {
   echo "crafted_files: $*" >&2
   failures=$((failures + 1))
@@ -25,17 +32,21 @@ fail() {
 . "$(dirname "$0")/crafted_table.sh"
 
 # Runs the command with standard input from $1, within 10 s; sets status, out,
-# err and the milliseconds it took.
+# err, the milliseconds it took and its peak memory in KiB (kib).
 run() {
   local input=$1
   shift
   local start end
   start=$(date +%s%N)
-  timeout 10 "$@" <"$input" >"$work/out" 2>"$work/err"
+  /usr/bin/time -f %M -o "$work/peak" timeout 10 "$@" <"$input" >"$work/out" 2>"$work/err"
   status=$?
   end=$(date +%s%N)
   ms=$(((end - start) / 1000000))
+  kib=$(tail -n 1 "$work/peak")
   [ "$ms" -gt "$slowest" ] && slowest=$ms
+  [ "$kib" -gt "$largest" ] && largest=$kib
+  [ "$status" != 124 ] || fail "$*: did not end within 10 s"
+  [ "$kib" -le "$memory_guard_kib" ] || fail "$*: took $kib KiB"
   out=$(cat "$work/out")
   err=$(cat "$work/err")
 }
@@ -53,7 +64,7 @@ for row in "${rows[@]}"; do
   folder="$work/case"
   rm -rf "$folder"
   cp -r "$base" "$folder"
-  sqlite3 "$folder/database.db" "$sql" || {
+  sqlite3 "$folder/database.db" "$sql" >/dev/null || {
     fail "$name: cannot craft the file"
     continue
   }
@@ -64,7 +75,7 @@ for row in "${rows[@]}"; do
   [ "$status" = 1 ] || fail "$name: provisioning: status $status, not 1"
   [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: provisioning: not one line: $err"
   case "$err" in *"is not a provisioned database"*) ;; *) fail "$name: provisioning: $err" ;; esac
-  echo "$name: vaultwell-provision $ms ms"
+  echo "$name: vaultwell-provision $ms ms, $kib KiB"
 
   for command in "list ada" "show ada data_1" "export ada --output $folder/out.csv" "import ada $work/import.csv"; do
     # shellcheck disable=SC2086
@@ -73,8 +84,13 @@ for row in "${rows[@]}"; do
     [ -z "$out" ] || fail "$name: $command: wrote on standard output: $out"
     [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: $command: not one line: $err"
     ! raw_controls "$work/err" || fail "$name: $command: control characters reach the terminal"
-    echo "$name: vaultwell-cli ${command%% *} $ms ms"
+    echo "$name: vaultwell-cli ${command%% *} $ms ms, $kib KiB"
   done
+  # Completion offers what it can read, and nothing from a file it cannot.
+  run /dev/null "$cli" completion accounts --folder "$folder"
+  [ "$status" = 0 ] || fail "$name: completion accounts: status $status"
+  ! raw_controls "$work/out" "$work/err" || fail "$name: completion accounts: control characters reach the terminal"
+  echo "$name: vaultwell-cli completion accounts $ms ms, $kib KiB"
   # check lists what it found (status 3); a schema the engine cannot read at
   # all is a file it could not check (status 1).
   run /dev/null "$cli" check --folder "$folder"
@@ -82,7 +98,7 @@ for row in "${rows[@]}"; do
   [ "$name" != "a table name with control characters" ] || expected=1
   [ "$status" = "$expected" ] || fail "$name: check: status $status, not $expected"
   ! raw_controls "$work/out" "$work/err" || fail "$name: check: control characters reach the terminal"
-  echo "$name: vaultwell-cli check $ms ms"
+  echo "$name: vaultwell-cli check $ms ms, $kib KiB"
 
   # The program's login press on the file; a storage error is one line on
   # standard output, besides the driver's own lines.
@@ -92,12 +108,73 @@ for row in "${rows[@]}"; do
   logged=$(grep -v -e '^ready$' -e '^ok$' -e '^box	' "$work/out" | grep -v '^$')
   [ "$(printf '%s' "$logged" | grep -c '')" -le 1 ] || fail "$name: the program logged more than one line: $logged"
   ! raw_controls "$work/out" "$work/err" || fail "$name: the program: control characters reach the terminal"
-  echo "$name: the program's login $ms ms${logged:+: $logged}"
+  echo "$name: the program's login $ms ms, $kib KiB${logged:+: $logged}"
 
   [ "$(sha256sum <"$folder/database.db")" = "$before" ] || fail "$name: the file was changed"
   [ "$(ls -A "$folder")" = "$entries" ] || fail "$name: files were left: $(ls -A "$folder")"
 done
 
-echo "crafted_files: slowest run $slowest ms"
+# The same files as a sync engine's conflict copy beside a sound database.db:
+# check names the copy and merge refuses it or reads it, each within bounds,
+# and neither changes the copy or leaves anything beside it.
+copy_name=database.sync-conflict-20250102-130405-ABCDEFG.db
+# What the copy holds, without opening anything but a regular file.
+contents() { if [ -f "$1" ] && [ ! -L "$1" ]; then sha256sum <"$1"; else stat -c %F "$1"; fi; }
+copy_checks() {
+  local name=$1 copy="$folder/$copy_name" before entries
+  before=$(contents "$copy")
+  entries=$(ls -A "$folder")
+  run /dev/null "$cli" check --folder "$folder"
+  [ "$status" = 3 ] || fail "$name as a conflict copy: check: status $status, not 3: $err"
+  grep -qF "$copy_name" "$work/out" || fail "$name as a conflict copy: check does not name it: $out"
+  cp "$work/out" "$work/check-out"
+  ! raw_controls "$work/out" "$work/err" || fail "$name as a conflict copy: check: control characters reach the terminal"
+  echo "$name as a conflict copy: vaultwell-cli check $ms ms, $kib KiB"
+  for merge in "merge ada $copy --dry-run" "merge ada $copy"; do
+    # shellcheck disable=SC2086
+    run "$work/password" "$cli" $merge --folder "$folder"
+    case "$status" in 0 | 1 | 3) ;; *) fail "$name as a conflict copy: $merge: status $status: $err" ;; esac
+    ! raw_controls "$work/out" "$work/err" || fail "$name as a conflict copy: $merge: control characters reach the terminal"
+    echo "$name as a conflict copy: vaultwell-cli ${merge%% "$copy"*} $ms ms, $kib KiB, status $status${err:+: $err}"
+  done
+  [ "$(contents "$copy")" = "$before" ] || fail "$name as a conflict copy: the copy was changed"
+  [ "$(ls -A "$folder")" = "$entries" ] || fail "$name as a conflict copy: files were left: $(ls -A "$folder")"
+}
+
+# The files that cost most to read, and those that run for ever.
+for row in "${rows[@]}"; do
+  name=${row%%|*}
+  sql=${row#*|}
+  case "$name" in *"15 MiB"* | *endless*) ;; *) continue ;; esac
+  folder="$work/case"
+  rm -rf "$folder"
+  cp -r "$base" "$folder"
+  cp "$base/database.db" "$folder/$copy_name"
+  sqlite3 "$folder/$copy_name" "$sql" >/dev/null || {
+    fail "$name: cannot craft the conflict copy"
+    continue
+  }
+  copy_checks "$name"
+done
+
+# A FIFO under a conflict copy's name is a finding, never opened for reading,
+# which would wait for a writer; a file in write-ahead-log mode is refused
+# without a -shm or -wal made beside it.
+folder="$work/case"
+rm -rf "$folder"
+cp -r "$base" "$folder"
+mkfifo "$folder/$copy_name"
+copy_checks "a FIFO"
+grep -qF "is not a regular file; it was not read" "$work/check-out" ||
+  fail "a FIFO as a conflict copy: check does not say what it is: $(cat "$work/check-out")"
+rm -f "$folder/$copy_name"
+cp "$base/database.db" "$folder/$copy_name"
+sqlite3 "$folder/$copy_name" "PRAGMA journal_mode = WAL;" >/dev/null
+[ -e "$folder/$copy_name-wal" ] || [ -e "$folder/$copy_name-shm" ] && fail "the write-ahead-log copy has files beside it: $(ls -A "$folder")"
+copy_checks "a write-ahead-log file"
+grep -qF "write-ahead-log mode" "$work/check-out" || fail "a write-ahead-log file as a conflict copy: check does not say why: $(cat "$work/check-out")"
+grep -qF "write-ahead-log mode" "$work/err" || fail "a write-ahead-log file as a conflict copy: merge does not say why: $err"
+
+echo "crafted_files: slowest run $slowest ms, largest $largest KiB"
 [ "$failures" = 0 ] || exit 1
 echo "crafted_files: ${#rows[@]} crafted files passed"

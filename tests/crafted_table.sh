@@ -40,8 +40,30 @@ PRAGMA writable_schema = ON;
 UPDATE sqlite_schema SET sql = replace(sql, 'CREATE VIRTUAL', '$1') WHERE name = 'ada_password';"
 }
 
+# A column added with ALTER TABLE ... ADD COLUMN ... DEFAULT '<15 MiB>', as
+# the engine stores it: the table's text gains the column and its default,
+# and every row stored before reads the default as its value. Written through
+# the schema, since a statement holding the 15 MiB text is too long for an
+# argument.
+large_default() {
+  echo "PRAGMA writable_schema = ON;
+UPDATE sqlite_schema SET sql = substr(sql, 1, length(sql) - 1) || ', note text DEFAULT ''' ||
+  hex(zeroblob(7864320)) || ''')' WHERE name = '$1';"
+}
+# Rows of users_data beside ada's, each of which reads the default.
+many_users="INSERT INTO users_data (username) $endless SELECT 'user' || n FROM r LIMIT 600;"
+# Rows stored before the user names were added, so that every name reads as
+# the 15 MiB default: the user-name list would read 600 of them.
+default_names="DROP TABLE users_data; CREATE TABLE users_data (pad INTEGER PRIMARY KEY);
+INSERT INTO users_data $endless SELECT n FROM r LIMIT 600; PRAGMA writable_schema = ON;
+UPDATE sqlite_schema SET sql = 'CREATE TABLE users_data (pad INTEGER PRIMARY KEY, username text DEFAULT ''' ||
+  hex(zeroblob(7864320)) || ''', password text, first_name text, last_name text, question_1 text, answer_1 text,
+  question_2 text, answer_2 text)' WHERE name = 'users_data';"
+
 # name | statements that craft the file
 rows=(
+  "a 15 MiB default in users_data|$many_users $(large_default users_data)"
+  "a 15 MiB default for every user name|$default_names"
   "users_data as a view|ALTER TABLE users_data RENAME TO kept; CREATE VIEW users_data AS SELECT * FROM kept;"
   "users_data as an endless view|DROP TABLE users_data; CREATE VIEW users_data ($users_columns) AS $endless SELECT 'ada', '$(digest pw1)', '', '', '', '', '', '' FROM r;"
   "a template as an endless view|DROP TABLE copy_password; CREATE VIEW copy_password ($password_columns) AS $endless SELECT 'data_' || n, 'empty', NULL, NULL, NULL, NULL FROM r;"
