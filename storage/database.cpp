@@ -88,6 +88,12 @@ std::string Row::text(std::size_t column) const
 
 namespace {
 
+Replaced replaced()
+{
+    return Replaced("the file was replaced under its name (by a sync engine?) after it was opened; "
+                    "the change was not stored");
+}
+
 // Prepared statement, finalised when it goes out of scope, whichever step of
 // its making fails.
 class Statement
@@ -132,6 +138,9 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
+        // The engine refuses the first write to a file that has lost its name.
+        if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED)
+            throw replaced();
         throw Error(sqlite3_errmsg(db_));
     }
 
@@ -305,13 +314,16 @@ void Connection::commit()
     // A sync engine puts the other machine's version under the name by a
     // rename; what this transaction wrote would then be committed to the file
     // that was unlinked, and be gone. Checked at the last moment, so that a
-    // save whose box was open meanwhile is told.
-    if (opened_ && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE && named_file(path_) != opened_) {
+    // save whose box was open meanwhile is told, and again after the commit,
+    // which may have waited for readers to let go of the file.
+    const bool wrote = opened_ && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+    if (wrote && named_file(path_) != opened_) {
         exec("ROLLBACK");
-        throw Replaced("the file was replaced under its name (by a sync engine?) while the change waited "
-                       "for its commit; the change was not stored");
+        throw replaced();
     }
     exec("COMMIT");
+    if (wrote && named_file(path_) != opened_)
+        throw replaced();
 }
 
 std::optional<Connection::Named_File> Connection::named_file(const std::string& path)

@@ -25,11 +25,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A change that was not stored because, while it waited for its commit (as a
-// save does while its "Success" box is open), another file was put under the
-// name the connection had opened, as a sync engine does when it brings the
-// other machine's version: a commit then would reach only the file that
-// nobody will read again.
+// A change that was not stored because another file was put under the name
+// the connection had opened, after it was opened (as a sync engine does when
+// it brings the other machine's version, maybe while a save's "Success" box
+// was open): a commit would reach only the file that nobody reads again.
 class Replaced : public Error
 {
 public:

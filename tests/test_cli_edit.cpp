@@ -619,22 +619,30 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("after");
-        QTest::addColumn<QString>("slot"); // the slot the command changes
-        QTest::addRow("edit") << QStringList{"edit", "ada", "data_7", "--set", "username=new"}
-                              << "; nothing was changed"
-                              << "data_7";
-        QTest::addRow("clear") << QStringList{"clear", "ada", "data_7"} << "; nothing was changed"
-                               << "data_7";
-        QTest::addRow("import") << QStringList{"import", "ada", "in.csv"} << "; nothing was imported"
-                                << "data_1";
-        QTest::addRow("merge") << QStringList{"merge", "ada", "copy.db"} << "; nothing was merged"
-                               << "data_9";
+        QTest::addColumn<QString>("slot");      // the slot the command changes
+        QTest::addColumn<bool>("before_write"); // otherwise while its commit waits for a reader
+        for (bool before_write : {true, false}) {
+            const char* when = before_write ? "before its write" : "during its commit";
+            QTest::addRow("edit, %s", when)
+                << QStringList{"edit", "ada", "data_7", "--set", "username=new"} << "; nothing was changed"
+                << "data_7" << before_write;
+            QTest::addRow("clear, %s", when)
+                << QStringList{"clear", "ada", "data_7"} << "; nothing was changed"
+                << "data_7" << before_write;
+            QTest::addRow("import, %s", when)
+                << QStringList{"import", "ada", "in.csv"} << "; nothing was imported"
+                << "data_1" << before_write;
+            QTest::addRow("merge, %s", when)
+                << QStringList{"merge", "ada", "copy.db"} << "; nothing was merged"
+                << "data_9" << before_write;
+        }
     }
     void a_file_replaced_before_the_commit_is_told()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, after);
         QFETCH(QString, slot);
+        QFETCH(bool, before_write);
         namespace fs = std::filesystem;
         {
             QFile csv("in.csv");
@@ -655,10 +663,13 @@ private slots:
         }
         fs::copy_file("incoming.db", "incoming-kept.db");
 
-        // The command's first read waits for this lock, its file open by then;
-        // the swap comes while it waits, so that it reads and writes the old file.
+        // The command waits for this lock, its file open by then: for its first
+        // read, or, held by a reader, for its commit; the swap comes while it
+        // waits, so that it goes on with the old file.
         auto holder = std::make_unique<Connection>();
-        holder->exec("BEGIN EXCLUSIVE");
+        holder->exec(before_write ? "BEGIN EXCLUSIVE" : "BEGIN");
+        if (!before_write)
+            QVERIFY(holder->first("SELECT count(*) FROM users_data").has_value());
         QProcess process;
         process.start(QStringLiteral(VAULTWELL_CLI), arguments);
         QVERIFY(process.waitForStarted());
@@ -686,12 +697,12 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(err.count('\n'), 1);
-        QVERIFY2(
-            err.startsWith("vaultwell-cli " + arguments[0] + ": ") &&
-                err.endsWith(": the file was replaced under its name (by a sync engine?) while the change "
-                             "waited for its commit; the change was not stored" +
-                             after + "\n"),
-            qPrintable(err));
+        QVERIFY2(err.startsWith("vaultwell-cli " + arguments[0] + ": ") &&
+                     err.endsWith(
+                         ": the file was replaced under its name (by a sync engine?) after it was opened; "
+                         "the change was not stored" +
+                         after + "\n"),
+                 qPrintable(err));
         QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
         const auto kept = every_slot();
         QCOMPARE(kept, every_slot_in("incoming-kept.db"));

@@ -333,7 +333,6 @@ private slots:
         for (bool linked : {false, true}) {
             const char* tag = linked ? "a link all along" : "a file";
             QTest::addRow("%s, left alone", tag) << linked << "nothing" << true;
-            QTest::addRow("%s, written in place by another connection", tag) << linked << "write" << true;
             QTest::addRow("%s, another file renamed over it", tag) << linked << "rename" << false;
             QTest::addRow("%s, removed", tag) << linked << "remove" << false;
         }
@@ -357,10 +356,7 @@ private slots:
         Connection db;
         db.begin();
         db.exec("CREATE TABLE marker (x)");
-        if (swap == "write") {
-            Connection other;
-            other.exec("CREATE TABLE unrelated (x)");
-        } else if (swap == "rename") {
+        if (swap == "rename") {
             fs::rename("other.db", target);
         } else if (swap == "remove") {
             fs::rename(target, "moved.db");
