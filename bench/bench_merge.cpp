@@ -121,7 +121,7 @@ void add_merge_figure()
     // The same copy merged a second time: everything it holds is here already.
     static std::string again;
     add_pair(
-        "merge of the same copy again, all present, 1000 accounts", 0,
+        "merge again, all already present, 1000 accounts", 0,
         [] {
             if (!again.empty())
                 return;
