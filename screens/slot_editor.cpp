@@ -109,7 +109,20 @@ void Editor::store(const QStringList& texts)
         storage::Connection db;
         storage::save_slot(db, app::utf8(user_name), shape->group, app::utf8(slot), values);
         message_box::information("Success", "You have successfully updated the data");
-        db.commit();
+        try {
+            db.commit();
+        } catch (const storage::Replaced& e) {
+            // The file now under the name may hold the other machine's newer
+            // row of this slot, so the change is not written over it unasked:
+            // the user is told, and the editor keeps the texts for another Save.
+            app::log(e);
+            message_box::error("Not Saved",
+                               "database.db was replaced by another copy (from a sync engine?) while the "
+                               "Success box was open, so your change was not stored. The editor keeps what "
+                               "you typed: press Save to store it in the new copy.");
+            (main_window::object->*shape->refresh)(user_name);
+            return;
+        }
     }
     (main_window::object->*shape->refresh)(user_name);
     windows::close(window);

@@ -90,6 +90,12 @@ std::string Row::text(std::size_t column) const
 
 namespace {
 
+Replaced replaced()
+{
+    return Replaced("the file was replaced under its name (by a sync engine?) after it was opened; "
+                    "the change was not stored");
+}
+
 // Prepared statement, finalised when it goes out of scope, whichever step of
 // its making fails.
 class Statement
@@ -134,6 +140,9 @@ public:
             return true;
         if (rc == SQLITE_DONE)
             return false;
+        // The engine refuses the first write to a file that has lost its name.
+        if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED)
+            throw replaced();
         throw Error(sqlite3_errmsg(db_));
     }
 
@@ -204,13 +213,33 @@ Connection::Connection(const std::string& path, Access access)
     // The file is nearly always there, so it is opened first and made only when
     // that fails: the engine would create a missing file readable by everyone,
     // and it holds secrets. Trying to make it on every opening costs a system call.
-    std::string error = open(access == Access::read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    if (!error.empty() && access == Access::read_write) {
-        create_private_file(path);
-        error = open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto open_or_make = [&] {
+        std::string error = open(access == Access::read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        if (!error.empty() && access == Access::read_write) {
+            create_private_file(path);
+            error = open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        }
+        if (!error.empty())
+            throw Error(error);
+    };
+    if (access == Access::read_only) {
+        open_or_make();
+    } else {
+        // A write's commit is checked against the file opened here: the name
+        // seen the same before and after the opening is the file the engine
+        // opened. A file made or replaced meanwhile is opened again.
+        path_ = path;
+        for (int attempt = 1; !opened_; ++attempt) {
+            const std::optional<Named_File> before = named_file(path);
+            open_or_make();
+            if (before && named_file(path) == before)
+                opened_ = before;
+            else if (attempt == 3)
+                throw Error("the file was replaced under its name while it was being opened, three times");
+            else
+                sqlite3_close(std::exchange(db_, nullptr));
+        }
     }
-    if (!error.empty())
-        throw Error(error);
     sqlite3_busy_timeout(db_, lock_wait_ms);
     configure();
 }
@@ -402,8 +431,37 @@ void Connection::begin_immediate()
 
 void Connection::commit()
 {
-    if (in_transaction())
-        exec("COMMIT");
+    if (!in_transaction())
+        return;
+    // A sync engine puts the other machine's version under the name by a
+    // rename; what this transaction wrote would then be committed to the file
+    // that was unlinked, and be gone. Checked at the last moment, so that a
+    // save whose box was open meanwhile is told, and again after the commit,
+    // which may have waited for readers to let go of the file.
+    const bool wrote = opened_ && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+    if (wrote && named_file(path_) != opened_) {
+        exec("ROLLBACK");
+        throw replaced();
+    }
+    exec("COMMIT");
+    if (wrote && named_file(path_) != opened_)
+        throw replaced();
+}
+
+std::optional<Connection::Named_File> Connection::named_file(const std::string& path)
+{
+    // The name's own entry, so that a link put in the file's place is a
+    // replacement; a name that was a link all along is followed, as the
+    // engine follows it, to the file it leads to.
+    struct stat name
+    {
+    };
+    if (::lstat(path.c_str(), &name) != 0)
+        return std::nullopt;
+    struct stat file = name;
+    if (S_ISLNK(name.st_mode) && ::stat(path.c_str(), &file) != 0)
+        return std::nullopt;
+    return Named_File{name.st_dev, name.st_ino, file.st_dev, file.st_ino};
 }
 
 bool Connection::in_transaction() const

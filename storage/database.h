@@ -26,6 +26,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A change that was not stored because another file was put under the name
+// the connection had opened, after it was opened (as a sync engine does when
+// it brings the other machine's version, maybe while a save's "Success" box
+// was open): a commit would reach only the file that nobody reads again.
+class Replaced : public Error
+{
+public:
+    using Error::Error;
+};
+
 // A table name made from a user name, as a quoted identifier: "a""b" for a"b.
 std::string quoted(std::string_view name);
 
@@ -114,6 +124,8 @@ public:
     // Begins a transaction that takes the write lock at once, so that what it
     // reads stays as read until it commits.
     void begin_immediate();
+    // Commits, unless what the transaction wrote would no longer be seen
+    // under the file's name: then it rolls back and throws Replaced.
     void commit();
     bool in_transaction() const;
 
@@ -170,6 +182,16 @@ private:
     // the bytes of one of its values.
     void charge_row();
     void charge_bytes(std::size_t bytes);
+    // The file under path as opened: the name's own entry and, through a link,
+    // the file it leads to. Nothing for a file held in memory.
+    struct Named_File
+    {
+        unsigned long long name_device, name_inode, file_device, file_inode;
+        bool operator==(const Named_File&) const = default;
+    };
+    static std::optional<Named_File> named_file(const std::string& path);
+    std::string path_;
+    std::optional<Named_File> opened_;
     sqlite3* db_ = nullptr;
     long long bound_ = work_bound;
     std::chrono::seconds time_bound_ = time_bound;

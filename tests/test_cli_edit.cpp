@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTest>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -57,15 +58,20 @@ std::optional<Group> group_of(const QString& slot)
 }
 
 // Every slot of both accounts as stored, typed as stored_slot shows it.
-QMap<QString, QStringList> every_slot()
+QMap<QString, QStringList> every_slot_in(const std::string& path)
 {
     QMap<QString, QStringList> all;
     for (const std::string user : {"ada", "bob"})
         for (Group group : all_groups)
             for (int k = 1; k <= shape(group).slot_count; ++k)
                 all[QString::fromStdString(user + " " + slot_id(group, k))] =
-                    stored_slot(user, group, slot_id(group, k));
+                    test_support::stored_slot_in(path, user, group, slot_id(group, k));
     return all;
+}
+
+QMap<QString, QStringList> every_slot()
+{
+    return every_slot_in("database.db");
 }
 
 // What the file holds after a change of one of ada's slots: the rest as before.
@@ -603,6 +609,110 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, "");
         QCOMPARE(every_slot(), before);
+    }
+
+    // A sync engine renames the other machine's version over database.db
+    // between a command's opening of the file and its commit: nothing goes to
+    // the file no name leads to, the new file is left as it came, the user is
+    // told in one line, and the same command run again stores into the new file.
+    void a_file_replaced_before_the_commit_is_told_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("slot");      // the slot the command changes
+        QTest::addColumn<bool>("before_write"); // otherwise while its commit waits for a reader
+        for (bool before_write : {true, false}) {
+            const char* when = before_write ? "before its write" : "during its commit";
+            QTest::addRow("edit, %s", when)
+                << QStringList{"edit", "ada", "data_7", "--set", "username=new"} << "; nothing was changed"
+                << "data_7" << before_write;
+            QTest::addRow("clear, %s", when)
+                << QStringList{"clear", "ada", "data_7"} << "; nothing was changed"
+                << "data_7" << before_write;
+            QTest::addRow("import, %s", when)
+                << QStringList{"import", "ada", "in.csv"} << "; nothing was imported"
+                << "data_1" << before_write;
+            QTest::addRow("merge, %s", when)
+                << QStringList{"merge", "ada", "copy.db"} << "; nothing was merged"
+                << "data_9" << before_write;
+        }
+    }
+    void a_file_replaced_before_the_commit_is_told()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, after);
+        QFETCH(QString, slot);
+        QFETCH(bool, before_write);
+        namespace fs = std::filesystem;
+        {
+            QFile csv("in.csv");
+            QVERIFY(csv.open(QIODevice::WriteOnly));
+            csv.write("Title,Username,Password,URL,Notes\nShop,me,shop-secret,https://shop.example,\n");
+        }
+        fs::copy_file("database.db", "copy.db");
+        {
+            Connection copy("copy.db");
+            save_slot(copy, "ada", Group::password, "data_9", {"Bank", "ada", "bank-secret", "", ""});
+            copy.commit();
+        }
+        fs::copy_file("database.db", "incoming.db");
+        {
+            Connection incoming("incoming.db");
+            save_slot(incoming, "ada", Group::password, "data_8", {"Theirs", "them", "their-secret", "", ""});
+            incoming.commit();
+        }
+        fs::copy_file("incoming.db", "incoming-kept.db");
+
+        // The command waits for this lock, its file open by then: for its first
+        // read, or, held by a reader, for its commit; the swap comes while it
+        // waits, so that it goes on with the old file.
+        auto holder = std::make_unique<Connection>();
+        holder->exec(before_write ? "BEGIN EXCLUSIVE" : "BEGIN");
+        if (!before_write)
+            QVERIFY(holder->first("SELECT count(*) FROM users_data").has_value());
+        QProcess process;
+        process.start(QStringLiteral(VAULTWELL_CLI), arguments);
+        QVERIFY(process.waitForStarted());
+        process.write("pw1\n");
+        process.closeWriteChannel();
+        const QString syscall = QString("/proc/%1/syscall").arg(process.processId());
+        QElapsedTimer waited;
+        waited.start();
+        bool sleeping = false;
+        while (!sleeping && waited.elapsed() < 20000 && process.state() == QProcess::Running) {
+            QFile file(syscall);
+            // The engine's wait for a lock sleeps: clock_nanosleep or nanosleep.
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray number = file.readAll().split(' ').value(0);
+                sleeping = number == "230" || number == "35";
+            }
+            if (!sleeping)
+                QTest::qWait(1);
+        }
+        QVERIFY2(sleeping, "the command was never seen waiting for the lock");
+        fs::rename("incoming.db", "database.db");
+        holder.reset();
+        QVERIFY(process.waitForFinished(30000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.startsWith("vaultwell-cli " + arguments[0] + ": ") &&
+                     err.endsWith(
+                         ": the file was replaced under its name (by a sync engine?) after it was opened; "
+                         "the change was not stored" +
+                         after + "\n"),
+                 qPrintable(err));
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
+        const auto kept = every_slot();
+        QCOMPARE(kept, every_slot_in("incoming-kept.db"));
+
+        // Run again, the command stores into the file now under the name.
+        const Run again = cli(arguments);
+        QCOMPARE(again.status, 0);
+        const QString changed = "ada " + slot;
+        QVERIFY(every_slot()[changed] != kept[changed]);
+        QCOMPARE(every_slot()["ada data_8"], kept["ada data_8"]);
     }
 
     void on_a_terminal_the_value_is_asked_twice_without_echo_data()

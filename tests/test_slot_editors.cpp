@@ -7,6 +7,7 @@
 #include "screens/password_edit.h"
 #include "screens/payment_edit.h"
 #include "storage/database.h"
+#include "storage/vault.h"
 #include "tests/support/database.h"
 #include "tests/support/program.h"
 #include "tests/support/recorders.h"
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -140,6 +142,14 @@ QStringList blank_texts(Group group, const QString& feature_name)
 std::vector<std::optional<std::string>> values_of(const QStringList& texts)
 {
     std::vector<std::optional<std::string>> values;
+    for (const QString& t : texts)
+        values.push_back(t.toStdString());
+    return values;
+}
+
+std::vector<std::string> values_of_texts(const QStringList& texts)
+{
+    std::vector<std::string> values;
     for (const QString& t : texts)
         values.push_back(t.toStdString());
     return values;
@@ -658,6 +668,58 @@ private slots:
         QCOMPARE(seen_while_open, quoted(opening));
         QCOMPARE(write_while_open, QString("database is locked"));
         QCOMPARE(label_while_open, QString("Old"));
+        QCOMPARE(stored(group), quoted(typed));
+        QCOMPARE(label_of(group), QString("New"));
+        QVERIFY(open_editors(group).empty());
+    }
+
+    // A sync engine renames the other machine's version over database.db while
+    // "Success" is open: the change is not written over that version unasked,
+    // the user is told, and the editor keeps the texts for another Save.
+    void a_file_replaced_while_success_is_open_is_told_data() { add_groups(); }
+    void a_file_replaced_while_success_is_open_is_told()
+    {
+        QFETCH(Group, group);
+        namespace fs = std::filesystem;
+        const std::string slot = expected(group).slot.toStdString();
+        const QStringList opening = texts_for(group, "Old", "old ");
+        const QStringList theirs = texts_for(group, "Theirs", "their ");
+        Effects effects;
+        Boxes boxes;
+        slot_editor::Editor* editor = open_editor(group, opening);
+        fs::copy_file("database.db", "other.db");
+        {
+            storage::Connection other("other.db");
+            storage::save_slot(other, "ada", group, slot, values_of_texts(theirs));
+            other.commit();
+        }
+        const QStringList typed = texts_for(group, "New", "new ");
+        set_texts(editor, typed);
+        bool renamed = false;
+        boxes.on_box = [&](const message_box::Box&) {
+            if (!std::exchange(renamed, true))
+                fs::rename("other.db", "database.db");
+        };
+        {
+            Captured_Output out;
+            QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+            settle();
+            QVERIFY(out.text().find("the change was not stored") != std::string::npos);
+        }
+        const QString told = "error | Not Saved | database.db was replaced by another copy (from a sync "
+                             "engine?) while the Success box was open, so your change was not stored. The "
+                             "editor keeps what you typed: press Save to store it in the new copy.";
+        QCOMPARE(boxes.shown(), (QStringList{success, told}));
+        QCOMPARE(stored(group), quoted(theirs));
+        QCOMPARE(label_of(group), QString("Theirs"));
+        QCOMPARE(open_editors(group).size(), std::size_t(1));
+        QCOMPARE(editor->texts(), typed);
+
+        // Saved again, the texts go into the file now under the name.
+        boxes.clear();
+        QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(boxes.shown(), QStringList{success});
         QCOMPARE(stored(group), quoted(typed));
         QCOMPARE(label_of(group), QString("New"));
         QVERIFY(open_editors(group).empty());

@@ -323,6 +323,82 @@ private slots:
                                  db.exec("UPDATE sqlite_schema SET sql = '' WHERE name = 'copy_address'"));
     }
 
+    // A sync engine renames the other machine's version over database.db while
+    // a write waits for its commit (a save's "Success" box is open): the commit
+    // must not go to the file no name leads to any more.
+    void a_commit_checks_that_the_name_still_leads_to_the_file_data()
+    {
+        QTest::addColumn<bool>("linked");  // database.db a link to real.db all along
+        QTest::addColumn<QString>("swap"); // what happens while the write waits
+        QTest::addColumn<bool>("stored");
+        for (bool linked : {false, true}) {
+            const char* tag = linked ? "a link all along" : "a file";
+            QTest::addRow("%s, left alone", tag) << linked << "nothing" << true;
+            QTest::addRow("%s, another file renamed over it", tag) << linked << "rename" << false;
+            QTest::addRow("%s, removed", tag) << linked << "remove" << false;
+        }
+        QTest::addRow("a file, a link to it put in its place") << false << "link" << false;
+        QTest::addRow("a link all along, another link to the same file put in its place")
+            << true << "relink" << false;
+    }
+    void a_commit_checks_that_the_name_still_leads_to_the_file()
+    {
+        QFETCH(bool, linked);
+        QFETCH(QString, swap);
+        QFETCH(bool, stored);
+        namespace fs = std::filesystem;
+        Work_Folder folder;
+        const std::string target = linked ? "real.db" : "database.db";
+        if (linked) {
+            fs::rename("database.db", "real.db");
+            fs::create_symlink("real.db", "database.db");
+        }
+        fs::copy_file(target, "other.db");
+        Connection db;
+        db.begin();
+        db.exec("CREATE TABLE marker (x)");
+        if (swap == "rename") {
+            fs::rename("other.db", target);
+        } else if (swap == "remove") {
+            fs::rename(target, "moved.db");
+        } else if (swap == "link") {
+            fs::rename("database.db", "moved.db");
+            fs::create_symlink("moved.db", "database.db");
+        } else if (swap == "relink") {
+            fs::create_symlink("real.db", "new-link");
+            fs::rename("new-link", "database.db");
+        }
+        if (stored) {
+            db.commit();
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Replaced, db.commit());
+            QVERIFY(!db.in_transaction());
+        }
+        // The table is in the file under the name exactly when it was stored,
+        // and never in a file that was replaced.
+        for (const std::string file : {"database.db", "moved.db"}) {
+            if (!fs::exists(file))
+                continue;
+            Connection reader(file, Access::read_only);
+            const bool has_marker =
+                reader.first("SELECT 1 FROM sqlite_master WHERE name = 'marker'").has_value();
+            QCOMPARE(has_marker, stored && file == "database.db");
+        }
+    }
+
+    // Reading needs no such check: a read's commit after a replacement is no loss.
+    void a_read_commits_whatever_the_name_leads_to()
+    {
+        Work_Folder folder;
+        std::filesystem::copy_file("database.db", "other.db");
+        Connection db;
+        db.begin();
+        QVERIFY(!db.query("SELECT name FROM sqlite_master").empty());
+        std::filesystem::rename("other.db", "database.db");
+        db.commit();
+        QVERIFY(!db.in_transaction());
+    }
+
     void registration_stores_the_record_and_three_filled_vault_tables()
     {
         Work_Folder folder;
