@@ -28,6 +28,10 @@ termios saved_terminal;
 termios quiet_terminal;
 // Set while a secret is typed, including while a stop has echo on for the shell.
 volatile std::sig_atomic_t reading_secret = 0;
+// Set while the terminal has this process's settings, with echo off.
+volatile std::sig_atomic_t echo_is_off = 0;
+// Set once the prompt was first shown, so that a stop asks anew only then.
+volatile std::sig_atomic_t prompt_shown = 0;
 const char* prompt_text = "";
 std::size_t prompt_length = 0;
 struct sigaction previous_actions[storage::max_signals];
@@ -40,6 +44,23 @@ bool in_foreground()
     return tcgetpgrp(terminal) == getpgrp();
 }
 
+// The terminal as it was, for the shell. What was typed of the secret goes
+// too, so the shell never reads it, unless the terminal is another job's by
+// now, whose input it would be.
+void echo_on()
+{
+    if (!echo_is_off)
+        return;
+    tcsetattr(terminal, in_foreground() ? TCSAFLUSH : TCSANOW, &saved_terminal);
+    echo_is_off = 0;
+}
+
+void echo_off(int when)
+{
+    echo_is_off = 1;
+    tcsetattr(terminal, when, &quiet_terminal);
+}
+
 // The prompt once more; on a line of its own when the last one still stands.
 void show_prompt(bool on_new_line)
 {
@@ -49,14 +70,12 @@ void show_prompt(bool on_new_line)
         return;
 }
 
-// Any signal that ends the process: echo back on, and what was typed of the
-// secret taken from the terminal so the shell never reads it, then the signal
-// again with the action it had before, which ends the process with it.
+// Any signal that ends the process: echo back on, then the signal again with
+// the action it had before, which ends the process with it.
 void end_with_echo_on(int signal_number)
 {
-    if (reading_secret)
-        tcsetattr(terminal, TCSAFLUSH, &saved_terminal);
     reading_secret = 0;
+    echo_on();
     sigaction(signal_number, &previous_actions[signal_number], nullptr);
     // Delivered once this handler returns.
     raise(signal_number);
@@ -71,7 +90,7 @@ void end_with_echo_on(int signal_number)
 void stop_with_echo_on(int signal_number)
 {
     const int saved_errno = errno;
-    tcsetattr(terminal, TCSAFLUSH, &saved_terminal);
+    echo_on();
     struct sigaction own = {};
     struct sigaction stop = {};
     stop.sa_handler = SIG_DFL;
@@ -90,8 +109,9 @@ void stop_with_echo_on(int signal_number)
     // Back in the background (bg), the terminal is the shell's: the next read
     // stops the process again, and echo goes off when it is continued in front.
     if (reading_secret && in_foreground()) {
-        tcsetattr(terminal, TCSAFLUSH, &quiet_terminal);
-        show_prompt(!continued);
+        echo_off(TCSAFLUSH);
+        if (prompt_shown)
+            show_prompt(!continued);
     }
     errno = saved_errno;
 }
@@ -102,12 +122,13 @@ void quiet_again(int)
 {
     const int saved_errno = errno;
     if (reading_secret && in_foreground())
-        tcsetattr(terminal, TCSANOW, &quiet_terminal);
+        echo_off(TCSANOW);
     errno = saved_errno;
 }
 
 // Echo is off on the terminal fd for exactly this object's life, and back on
-// however the read ends; a signal ignored when it began stays ignored.
+// however the read ends; a signal ignored when it began stays ignored. The
+// prompt shows on standard error once echo is off.
 class Echo_Off
 {
 public:
@@ -128,10 +149,16 @@ public:
         for (int s : stop_signals)
             handle(s, stop_with_echo_on);
         handle(SIGCONT, quiet_again);
+        prompt_shown = 0;
+        echo_is_off = 1;
         if (tcsetattr(fd, TCSAFLUSH, &quiet_terminal) != 0) {
             restore();
             throw Failure("cannot turn the terminal's echo off");
         }
+        // Echo goes off before the prompt shows, so nothing typed after it is
+        // echoed; a stop from the moment it shows asks anew.
+        prompt_shown = 1;
+        std::cerr << prompt << std::flush;
     }
     ~Echo_Off() { restore(); }
     Echo_Off(const Echo_Off&) = delete;
@@ -167,7 +194,7 @@ private:
     static void restore()
     {
         reading_secret = 0;
-        tcsetattr(terminal, TCSAFLUSH, &saved_terminal);
+        echo_on();
         for (int s = 1; s < storage::max_signals; ++s)
             if (handled[s]) {
                 sigaction(s, &previous_actions[s], nullptr);
@@ -265,17 +292,14 @@ std::string ask_password(const std::string& user_name)
     const std::string name = source.fd ? "descriptor " + std::to_string(fd) : "standard input";
     if (!isatty(fd))
         return read_line(fd, name);
-    // Echo goes off before the prompt shows, so nothing typed after it is echoed.
     const std::string prompt = "Password for " + user_name + ": ";
     Echo_Off quiet(fd, prompt);
-    std::cerr << prompt << std::flush;
     return read_line(fd, "the terminal");
 }
 
 std::string ask_without_echo(const std::string& prompt)
 {
     Echo_Off quiet(STDIN_FILENO, prompt);
-    std::cerr << prompt << std::flush;
     auto line = read_line(STDIN_FILENO, "typed", "the terminal");
     if (!line)
         throw Failure("nothing was typed");

@@ -818,7 +818,7 @@ private slots:
         QTest::addColumn<QString>("error"); // the start of the error line
         const QString edit = "\"$0\" edit ada data_1 --prompt notes";
         const QString too_long =
-            "vaultwell-cli edit: the notes line of standard input is longer than 64 KiB; "
+            "vaultwell-cli edit: the reference-2 line of standard input is longer than 64 KiB; "
             "it was not read further";
         QTest::addRow("a line of 64 KiB") << edit << "pw1\n" + QByteArray(65536, 'n') + "\r\n" << 0 << "";
         QTest::addRow("a byte over 64 KiB") << edit << "pw1\n" + QByteArray(65537, 'n') + "\n"
@@ -828,7 +828,7 @@ private slots:
         QTest::addRow("endless zeros after the password")
             << "{ echo pw1; cat /dev/zero; } | " + edit << QByteArray() << 1 << too_long;
         QTest::addRow("no value") << edit << QByteArray("pw1\n") << 1
-                                  << "vaultwell-cli edit: no value for notes on standard input";
+                                  << "vaultwell-cli edit: no value for reference-2 on standard input";
     }
 
     void a_prompted_value_has_the_bound_of_every_line()
