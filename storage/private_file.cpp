@@ -255,6 +255,8 @@ int Private_File::make_private_folder(bool link_file)
         folder_.reset();
         return EPERM;
     }
+    if (after_folder_made)
+        after_folder_made(parent_.get(), folder_name_.c_str());
     // The mode asked for, whatever the umask took away: set on the folder
     // held, as the name may lead elsewhere by now.
     if (const int error = set_folder_mode(folder_.get(), 0700))
