@@ -161,6 +161,10 @@ public:
         if (pid_ > 0)
             slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
         if (pid_ == 0) {
+            // As a user's shell starts it, whatever the test runner ignores (SIGPIPE).
+            for (int s = 1; s < NSIG; ++s)
+                if (s != SIGKILL && s != SIGSTOP)
+                    std::signal(s, SIG_DFL);
             execv(VAULTWELL_CLI, argv.data());
             _exit(127);
         }
