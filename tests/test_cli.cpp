@@ -860,6 +860,7 @@ private slots:
         rusage usage = {};
         QCOMPARE(::getrusage(RUSAGE_CHILDREN, &usage), 0);
         QVERIFY2(usage.ru_maxrss < 512 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+        qInfo("the largest process waited for: %ld KiB", usage.ru_maxrss);
     }
 
     void check_reports_every_problem_data()
