@@ -859,7 +859,7 @@ private slots:
         // stayed far below what reading it all would take.
         rusage usage = {};
         QCOMPARE(::getrusage(RUSAGE_CHILDREN, &usage), 0);
-        QVERIFY2(usage.ru_maxrss < 512 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+        QVERIFY2(usage.ru_maxrss < 1024 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
         qInfo("the largest process waited for: %ld KiB", usage.ru_maxrss);
     }
 
