@@ -198,7 +198,11 @@ public:
         termios settings = {};
         return tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO);
     }
-    void type(const QByteArray& keys) { QCOMPARE(::write(master_, keys.data(), keys.size()), keys.size()); }
+    void type(const QByteArray& keys)
+    {
+        QCOMPARE(::write(master_, keys.data(), static_cast<std::size_t>(keys.size())),
+                 static_cast<ssize_t>(keys.size()));
+    }
     void signal(int number) { kill(pid_, number); }
     // The wait status once the program has ended, and all it showed.
     int finish()
