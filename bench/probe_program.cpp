@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -20,7 +22,13 @@ namespace {
 
 Login_Window* login_screen()
 {
-    return windows::screen<Login_Window>(windows::current_primary());
+    // A session that lost its login window cannot be timed on.
+    Login_Window* login = windows::screen<Login_Window>(windows::current_primary());
+    if (login == nullptr) {
+        std::fputs("probe_program: the login window is not the primary window\n", stderr);
+        std::abort();
+    }
+    return login;
 }
 
 // Each step is one press; between steps the event loop paints and deletes

@@ -75,6 +75,60 @@ std::size_t resolve(Group group, const std::string& slot, const std::string& wor
     return resolve_field(group, word, slot).column - 1;
 }
 
+Usage_Error secret_refused(const std::string& word)
+{
+    return Usage_Error(word +
+                       " is never taken from the command line, where other processes can read it; "
+                       "use --prompt " +
+                       word + " or --generate " + word);
+}
+
+Usage_Error nothing_to_change()
+{
+    return Usage_Error("nothing to change; give --set FIELD=VALUE, --prompt FIELD or --generate [FIELD]");
+}
+
+Usage_Error draw_settings_alone()
+{
+    return Usage_Error("--option and --length go with --generate");
+}
+
+// The mistakes found without the slot's group, for a slot given by name,
+// whose group is known only once the account is open: a secret in --set is
+// refused when the word names a masked field in every group that knows it,
+// before the password is asked and while the secret is still in the
+// process's arguments.
+void refuse_without_group(const Edit_Request& request)
+{
+    for (const std::string& pair : request.set) {
+        const auto equals = pair.find('=');
+        if (equals == std::string::npos)
+            throw Usage_Error("--set takes FIELD=VALUE, and one of its arguments has no =");
+        std::string secret_word;
+        bool known = false;
+        bool always_secret = true;
+        for (Group group : storage::all_groups) {
+            std::size_t field = 0;
+            try {
+                field = resolve(group, "", pair.substr(0, equals));
+            } catch (const Usage_Error&) {
+                continue;
+            }
+            known = true;
+            if (is_secret_field(group, field))
+                secret_word = field_word(group, field);
+            else
+                always_secret = false;
+        }
+        if (known && always_secret)
+            throw secret_refused(secret_word);
+    }
+    if (request.set.empty() && request.prompt.empty() && request.generate.empty())
+        throw nothing_to_change();
+    if (request.draw_settings_given && request.generate.empty())
+        throw draw_settings_alone();
+}
+
 std::vector<Wanted> wanted_fields(Group group, const std::string& slot, const Edit_Request& request)
 {
     std::vector<Wanted> wanted;
@@ -85,10 +139,7 @@ std::vector<Wanted> wanted_fields(Group group, const std::string& slot, const Ed
             throw Usage_Error("--set takes FIELD=VALUE, and one of its arguments has no =");
         const std::size_t field = resolve(group, slot, pair.substr(0, equals));
         if (is_secret_field(group, field))
-            throw Usage_Error(field_word(group, field) +
-                              " is never taken from the command line, where other processes can read it; "
-                              "use --prompt " +
-                              field_word(group, field) + " or --generate " + field_word(group, field));
+            throw secret_refused(field_word(group, field));
         const std::string value = pair.substr(equals + 1);
         if (field == 0 && storage::counts_as_empty(value))
             throw Usage_Error("the feature name " + printable(value) + " would mark " + slot +
@@ -100,9 +151,9 @@ std::vector<Wanted> wanted_fields(Group group, const std::string& slot, const Ed
     for (const std::string& word : request.generate)
         wanted.push_back({resolve(group, slot, word), Wanted::From::generator, {}});
     if (wanted.empty())
-        throw Usage_Error("nothing to change; give --set FIELD=VALUE, --prompt FIELD or --generate [FIELD]");
+        throw nothing_to_change();
     if (request.draw_settings_given && request.generate.empty())
-        throw Usage_Error("--option and --length go with --generate");
+        throw draw_settings_alone();
     for (std::size_t i = 0; i < wanted.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (wanted[i].field == wanted[j].field)
@@ -113,12 +164,10 @@ std::vector<Wanted> wanted_fields(Group group, const std::string& slot, const Ed
 // One line of standard input, without its line end.
 std::string input_line(const std::string& word)
 {
-    std::string line;
-    if (!std::getline(std::cin, line) && line.empty())
+    auto line = read_line(STDIN_FILENO, word, "standard input");
+    if (!line)
         throw Failure("no value for " + word + " on standard input; nothing was changed");
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    return std::move(*line);
 }
 
 std::string prompted(const std::string& word, const std::string& slot, bool from_input)
@@ -193,6 +242,8 @@ int edit_slot(const Vault_Folder& folder, const std::string& user_name, const st
     // A slot given by its id has its fields checked before the password is asked.
     if (const auto by_id = slot_by_id(slot_text))
         wanted_fields(by_id->group, by_id->id, request);
+    else
+        refuse_without_group(request);
     Slot slot;
     std::vector<std::size_t> changed;
     with_account(

@@ -2,6 +2,7 @@
 
 #include "cli/entries.h"
 #include "storage/descriptor.h"
+#include "storage/ending_signals.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +10,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <iterator>
+#include <optional>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,114 +20,188 @@ namespace cli {
 
 namespace {
 
-// The terminal's settings before and while echo is off, and the prompt, for
-// the signal handlers: plain values, set before the handlers are installed.
+// The terminal's settings before and while echo is off, its descriptor and
+// the prompt, for the signal handlers: plain values, set before the handlers
+// are installed.
+int terminal = -1;
 termios saved_terminal;
 termios quiet_terminal;
+// Set while a secret is typed, including while a stop has echo on for the shell.
+volatile std::sig_atomic_t reading_secret = 0;
+// Set while the terminal has this process's settings, with echo off.
 volatile std::sig_atomic_t echo_is_off = 0;
+// Set once the prompt was first shown, so that a stop asks anew only then.
+volatile std::sig_atomic_t prompt_shown = 0;
 const char* prompt_text = "";
 std::size_t prompt_length = 0;
+struct sigaction previous_actions[storage::max_signals];
+bool handled[storage::max_signals];
 
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-void restore_and_reraise(int signal_number)
+bool in_foreground()
 {
-    if (echo_is_off)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+    return tcgetpgrp(terminal) == getpgrp();
 }
 
-void stop_with_echo_on(int);
-
-// After Ctrl-Z and fg (or any stop and continue) the terminal has echo on
-// again, as the shell left it: it goes off again and the prompt is shown
-// anew, since what was typed before the stop was discarded with it.
-void quiet_again(int)
+// The terminal as it was, for the shell. What was typed of the secret goes
+// too, so the shell never reads it, unless the terminal is another job's by
+// now, whose input it would be.
+void echo_on()
 {
     if (!echo_is_off)
         return;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet_terminal);
-    std::signal(SIGTSTP, stop_with_echo_on);
+    tcsetattr(terminal, in_foreground() ? TCSAFLUSH : TCSANOW, &saved_terminal);
+    echo_is_off = 0;
+}
+
+void echo_off(int when)
+{
+    echo_is_off = 1;
+    tcsetattr(terminal, when, &quiet_terminal);
+}
+
+// The prompt once more; on a line of its own when the last one still stands.
+void show_prompt(bool on_new_line)
+{
+    if (on_new_line && ::write(STDERR_FILENO, "\n", 1) < 0)
+        return;
     if (::write(STDERR_FILENO, prompt_text, prompt_length) < 0)
         return;
 }
 
-// Ctrl-Z: echo back on for the shell, then the stop itself, which takes
-// effect when this handler returns.
-void stop_with_echo_on(int)
+// Any signal that ends the process: echo back on, then the signal again with
+// the action it had before, which ends the process with it.
+void end_with_echo_on(int signal_number)
 {
-    if (echo_is_off)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
-    std::signal(SIGTSTP, SIG_DFL);
-    std::raise(SIGTSTP);
+    reading_secret = 0;
+    echo_on();
+    sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    // Delivered once this handler returns.
+    raise(signal_number);
 }
 
-// Echo is off for exactly this object's life, and back on however the read
-// ends; a signal ignored when it began stays ignored.
+// Ctrl-Z, or a read or a change of the terminal from the background: echo
+// back on for the shell, then the stop itself, taken here. It returns after
+// SIGCONT, or at once when the kernel drops the stop because no job-control
+// shell is above to continue it (an orphaned process group); either way echo
+// goes off again and the prompt is shown anew, as what was typed went with
+// the stop.
+void stop_with_echo_on(int signal_number)
+{
+    const int saved_errno = errno;
+    echo_on();
+    struct sigaction own = {};
+    struct sigaction stop = {};
+    stop.sa_handler = SIG_DFL;
+    sigaction(signal_number, &stop, &own);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    raise(signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
+    pthread_sigmask(SIG_BLOCK, &just_this, nullptr);
+    sigaction(signal_number, &own, nullptr);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    const bool continued = sigismember(&pending, SIGCONT) == 1;
+    // Back in the background (bg), the terminal is the shell's: the next read
+    // stops the process again, and echo goes off when it is continued in front.
+    if (reading_secret && in_foreground()) {
+        echo_off(TCSAFLUSH);
+        if (prompt_shown)
+            show_prompt(!continued);
+    }
+    errno = saved_errno;
+}
+
+// Continued after a stop this process did not see (SIGSTOP), with the
+// terminal as the shell left it: echo off again.
+void quiet_again(int)
+{
+    const int saved_errno = errno;
+    if (reading_secret && in_foreground())
+        echo_off(TCSANOW);
+    errno = saved_errno;
+}
+
+// Echo is off on the terminal fd for exactly this object's life, and back on
+// however the read ends; a signal ignored when it began stays ignored. The
+// prompt shows on standard error once echo is off.
 class Echo_Off
 {
 public:
-    explicit Echo_Off(const std::string& prompt)
+    Echo_Off(int fd, const std::string& prompt)
     {
-        if (tcgetattr(STDIN_FILENO, &saved_terminal) != 0)
+        if (tcgetattr(fd, &saved_terminal) != 0)
             throw Failure("cannot read the terminal's settings");
+        terminal = fd;
         prompt_text = prompt.data();
         prompt_length = prompt.size();
         quiet_terminal = saved_terminal;
         quiet_terminal.c_lflag &= static_cast<tcflag_t>(~ECHO);
         quiet_terminal.c_lflag |= ECHONL;
-        echo_is_off = 1;
-        for (int s : ending_signals)
-            handle(s, restore_and_reraise);
-        handle(SIGTSTP, stop_with_echo_on);
+        reading_secret = 1;
+        for (int s = 1; s < storage::max_signals && s <= SIGRTMAX; ++s)
+            if (storage::ends_the_process(s))
+                handle(s, end_with_echo_on);
+        for (int s : stop_signals)
+            handle(s, stop_with_echo_on);
         handle(SIGCONT, quiet_again);
-        if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet_terminal) != 0) {
+        prompt_shown = 0;
+        echo_is_off = 1;
+        if (tcsetattr(fd, TCSAFLUSH, &quiet_terminal) != 0) {
             restore();
             throw Failure("cannot turn the terminal's echo off");
         }
+        // Echo goes off before the prompt shows, so nothing typed after it is
+        // echoed; a stop from the moment it shows asks anew.
+        prompt_shown = 1;
+        std::cerr << prompt << std::flush;
     }
     ~Echo_Off() { restore(); }
     Echo_Off(const Echo_Off&) = delete;
     Echo_Off& operator=(const Echo_Off&) = delete;
 
 private:
-    struct Previous
+    // Every signal handled here waits while one of the handlers runs.
+    static sigset_t handled_set()
     {
-        int signal_number;
-        struct sigaction action;
-    };
-    void handle(int signal_number, void (*handler)(int))
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s = 1; s < storage::max_signals && s <= SIGRTMAX; ++s)
+            if (storage::ends_the_process(s))
+                sigaddset(&set, s);
+        for (int s : stop_signals)
+            sigaddset(&set, s);
+        sigaddset(&set, SIGCONT);
+        return set;
+    }
+    static void handle(int signal_number, void (*handler)(int))
     {
-        struct sigaction action = {};
-        if (sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN)
+        handled[signal_number] = false;
+        struct sigaction current = {};
+        if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
             return;
-        Previous previous{signal_number, action};
-        action = {};
+        struct sigaction action = {};
         action.sa_handler = handler;
         // A read under way goes on after a stop and continue.
         action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        if (sigaction(signal_number, &action, nullptr) == 0)
-            previous_[count_++] = previous;
+        action.sa_mask = handled_set();
+        handled[signal_number] = sigaction(signal_number, &action, &previous_actions[signal_number]) == 0;
     }
-    void restore()
+    static void restore()
     {
-        echo_is_off = 0;
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_terminal);
-        while (count_ > 0) {
-            --count_;
-            sigaction(previous_[count_].signal_number, &previous_[count_].action, nullptr);
-        }
+        reading_secret = 0;
+        echo_on();
+        for (int s = 1; s < storage::max_signals; ++s)
+            if (handled[s]) {
+                sigaction(s, &previous_actions[s], nullptr);
+                handled[s] = false;
+            }
     }
-    Previous previous_[std::size(ending_signals) + 2] = {};
-    std::size_t count_ = 0;
 };
-
-Failure too_long(const std::string& what)
-{
-    return Failure("the password line of " + what + " is longer than 64 KiB; it was not read further");
-}
 
 Password_Source& chosen_source()
 {
@@ -167,8 +243,12 @@ bool standard_input_is_free()
     return source.file || (source.fd && *source.fd != STDIN_FILENO);
 }
 
-std::string read_line(int fd, const std::string& what)
+std::optional<std::string> read_line(int fd, const std::string& what, const std::string& source)
 {
+    const auto too_long = [&] {
+        return Failure("the " + what + " line of " + source +
+                       " is longer than 64 KiB; it was not read further");
+    };
     std::string line;
     char c = 0;
     bool any = false;
@@ -177,22 +257,30 @@ std::string read_line(int fd, const std::string& what)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw Failure("the password cannot be read from " + what + ": " + std::strerror(errno));
+            throw Failure("the " + what + " cannot be read from " + source + ": " + std::strerror(errno));
         if (n == 0 || c == '\n')
             break;
         any = true;
         line += c;
         // Room for the CR of a CRLF line end.
-        if (line.size() > max_password_line + 1)
-            throw too_long(what);
+        if (line.size() > max_line + 1)
+            throw too_long();
     }
     if (!any && c != '\n')
-        throw Failure("no password was given on " + what);
+        return std::nullopt;
     if (c == '\n' && line.ends_with('\r'))
         line.pop_back();
-    if (line.size() > max_password_line)
-        throw too_long(what);
+    if (line.size() > max_line)
+        throw too_long();
     return line;
+}
+
+std::string read_line(int fd, const std::string& source)
+{
+    auto line = read_line(fd, "password", source);
+    if (!line)
+        throw Failure("no password was given on " + source);
+    return std::move(*line);
 }
 
 std::string ask_password(const std::string& user_name)
@@ -200,25 +288,22 @@ std::string ask_password(const std::string& user_name)
     const Password_Source& source = chosen_source();
     if (source.file)
         return password_from_file(*source.file);
-    if (source.fd)
-        return read_line(*source.fd, "descriptor " + std::to_string(*source.fd));
-    if (!isatty(STDIN_FILENO))
-        return read_line(STDIN_FILENO, "standard input");
-    // Echo goes off before the prompt shows, so nothing typed after it is echoed.
+    const int fd = source.fd.value_or(STDIN_FILENO);
+    const std::string name = source.fd ? "descriptor " + std::to_string(fd) : "standard input";
+    if (!isatty(fd))
+        return read_line(fd, name);
     const std::string prompt = "Password for " + user_name + ": ";
-    Echo_Off quiet(prompt);
-    std::cerr << prompt << std::flush;
-    return read_line(STDIN_FILENO, "the terminal");
+    Echo_Off quiet(fd, prompt);
+    return read_line(fd, "the terminal");
 }
 
 std::string ask_without_echo(const std::string& prompt)
 {
-    Echo_Off quiet(prompt);
-    std::cerr << prompt << std::flush;
-    std::string line;
-    if (!std::getline(std::cin, line) && line.empty())
+    Echo_Off quiet(STDIN_FILENO, prompt);
+    auto line = read_line(STDIN_FILENO, "typed", "the terminal");
+    if (!line)
         throw Failure("nothing was typed");
-    return line;
+    return std::move(*line);
 }
 
 } // namespace cli

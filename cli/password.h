@@ -21,14 +21,21 @@ void use_password_source(const Password_Source& source);
 // standard input is the command's to read (import's entries, a prompted value).
 bool standard_input_is_free();
 
-// The longest password line read; a longer one is refused, read no further.
-inline constexpr std::size_t max_password_line = std::size_t{64} << 10;
+// The longest line read from any input; a longer one is refused, read no
+// further.
+inline constexpr std::size_t max_line = std::size_t{64} << 10;
+inline constexpr std::size_t max_password_line = max_line;
 
-// One line of the descriptor without its line end (LF or CRLF), read a byte
-// at a time so that nothing after it is taken; Failure when the line is
-// longer than max_password_line or nothing at all can be read. what names the
-// source in messages.
-std::string read_line(int fd, const std::string& what);
+// The one reader of every line the command takes: one line of the
+// descriptor without its line end (LF or CRLF), read a byte at a time so that
+// nothing after it is taken. Nothing when the input ends before its first
+// byte. Failure when the line is longer than max_line or the descriptor
+// cannot be read; what names the line in messages ("password", "notes") and
+// source the input ("standard input").
+std::optional<std::string> read_line(int fd, const std::string& what, const std::string& source);
+
+// One password line of the descriptor; Failure when there is none.
+std::string read_line(int fd, const std::string& source);
 
 // The password of user_name from the chosen source: --password-file,
 // --password-fd, else the terminal without echo (the prompt on standard
@@ -36,8 +43,8 @@ std::string read_line(int fd, const std::string& what);
 // read.
 std::string ask_password(const std::string& user_name);
 
-// Asks on standard error and reads one line from the terminal without echo.
-// Throws Failure when nothing can be read.
+// Asks on standard error and reads one line from the terminal on standard
+// input without echo. Throws Failure when nothing can be read.
 std::string ask_without_echo(const std::string& prompt);
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "storage/private_file.h"
 
 #include "storage/database.h"
+#include "storage/ending_signals.h"
 
 #include <sqlite3.h>
 
@@ -23,16 +24,6 @@ namespace {
 // The file's name inside its private folder.
 constexpr const char* file_name = "file";
 
-// Every signal whose default action ends the process and that can be caught:
-// a private folder left by any of them would keep a whole copy of the vault.
-// SIGKILL and SIGSTOP cannot be caught; SIGCHLD, SIGCONT, SIGURG and SIGWINCH
-// do not end a process.
-constexpr int fixed_cleanup_signals[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,
-    SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-// The real-time signals end a process too; their numbers are known only at run time.
-constexpr int max_signals = 65;
-
 // What a signal handler removes: plain values, set before the handlers are
 // installed and cleared after they are taken away again.
 volatile std::sig_atomic_t cleanup_armed = 0;
@@ -42,14 +33,11 @@ char cleanup_folder_name[NAME_MAX + 1];
 struct sigaction previous_actions[max_signals];
 bool handler_installed[max_signals];
 
+// Every signal that ends the process by default and can be caught: a private
+// folder left by any of them would keep a whole copy of the vault.
 bool is_cleanup_signal(int s)
 {
-    if (s >= SIGRTMIN && s <= SIGRTMAX)
-        return true;
-    for (int c : fixed_cleanup_signals)
-        if (c == s)
-            return true;
-    return false;
+    return ends_the_process(s);
 }
 
 sigset_t cleanup_set()
@@ -192,6 +180,20 @@ bool link_unnamed(int fd, int folder, const std::string& name)
     return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
 }
 
+// Sets the mode of the folder held as fd, never through a name, which another
+// user who may write to its parent could swap for a link meanwhile. A
+// descriptor that allows fchmod needs read permission, which the umask may
+// have taken; the held descriptor's entry in /proc then reaches the same
+// folder.
+int set_folder_mode(int fd, mode_t mode)
+{
+    const Descriptor own(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (own)
+        return ::fchmod(own.get(), mode) == 0 ? 0 : errno;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::chmod(self.c_str(), mode) == 0 ? 0 : errno;
+}
+
 Error changed_by_someone_else(const std::string& destination)
 {
     return Error(destination + ": the file being written was changed by someone else; nothing was written");
@@ -253,10 +255,12 @@ int Private_File::make_private_folder(bool link_file)
         folder_.reset();
         return EPERM;
     }
-    // The mode asked for, whatever the umask took away; set by name, so it is
-    // checked on the folder held afterwards.
-    if (::fchmodat(parent_.get(), folder_name_.c_str(), 0700, 0) != 0)
-        return errno;
+    if (after_folder_made)
+        after_folder_made(parent_.get(), folder_name_.c_str());
+    // The mode asked for, whatever the umask took away: set on the folder
+    // held, as the name may lead elsewhere by now.
+    if (const int error = set_folder_mode(folder_.get(), 0700))
+        return error;
     if (::fstat(folder_.get(), &st) != 0)
         return errno;
     if ((st.st_mode & 07777) != 0700)

@@ -56,6 +56,10 @@ public:
     // moved or linked to destination: the folder's descriptor and the name.
     // For tests that change what the name holds at that moment.
     static inline void (*before_rename)(int folder, const char* name) = nullptr;
+    // Called, when set, once the private folder is made and held, before its
+    // mode is set: the parent folder's descriptor and the folder's name. For
+    // tests that swap what the name holds at that moment.
+    static inline void (*after_folder_made)(int parent, const char* name) = nullptr;
 
 private:
     // Makes a new private folder with the file in it, made there or (with

@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -160,6 +161,10 @@ public:
         if (pid_ > 0)
             slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
         if (pid_ == 0) {
+            // As a user's shell starts it, whatever the test runner ignores (SIGPIPE).
+            for (int s = 1; s < NSIG; ++s)
+                if (s != SIGKILL && s != SIGSTOP)
+                    std::signal(s, SIG_DFL);
             execv(VAULTWELL_CLI, argv.data());
             _exit(127);
         }
@@ -178,12 +183,13 @@ public:
     Terminal_Run(const Terminal_Run&) = delete;
     Terminal_Run& operator=(const Terminal_Run&) = delete;
 
-    // Everything the terminal showed so far, once it shows text, or after a few seconds.
-    QByteArray wait_for(const QByteArray& text)
+    // Everything the terminal showed so far, once it shows text (that many
+    // times), or after a few seconds.
+    QByteArray wait_for(const QByteArray& text, qsizetype times = 1)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!shown_.contains(text) && timer.elapsed() < 10000 && read_some(100)) {
+        while (shown_.count(text) < times && timer.elapsed() < 10000 && read_some(100)) {
         }
         return shown_;
     }
@@ -194,7 +200,8 @@ public:
     }
     void type(const QByteArray& keys)
     {
-        QCOMPARE(::write(master_, keys.data(), static_cast<std::size_t>(keys.size())), keys.size());
+        QCOMPARE(::write(master_, keys.data(), static_cast<std::size_t>(keys.size())),
+                 static_cast<ssize_t>(keys.size()));
     }
     void signal(int number) { kill(pid_, number); }
     // The wait status once the program has ended, and all it showed.
@@ -662,33 +669,202 @@ private slots:
 
     void on_a_terminal_the_password_is_not_echoed_and_echo_comes_back_data()
     {
-        QTest::addColumn<QString>("ending");
-        QTest::addRow("typed") << "typed";
-        QTest::addRow("interrupted with Ctrl-C") << "interrupt";
-        QTest::addRow("terminated") << "terminate";
+        QTest::addColumn<int>("signal_number"); // 0: the password is typed
+        QTest::addColumn<QByteArray>("keys");   // typed to send the signal; none: sent by kill
+        QTest::addRow("typed") << 0 << QByteArray();
+        QTest::addRow("interrupted with Ctrl-C") << SIGINT << QByteArray("\x03");
+        QTest::addRow("quit with Ctrl-\\") << SIGQUIT << QByteArray("\x1c");
+        // Every signal that ends a process by default and can be caught.
+        for (int number :
+             {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,  SIGABRT,      SIGBUS,  SIGFPE,  SIGUSR1,
+              SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,  SIGSTKFLT,    SIGXCPU, SIGXFSZ, SIGVTALRM,
+              SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX})
+            QTest::addRow("%s", qPrintable(number >= SIGRTMIN ? QString("SIGRTMIN+%1").arg(number - SIGRTMIN)
+                                                              : QString("SIG") + sigabbrev_np(number)))
+                << number << QByteArray();
     }
 
     void on_a_terminal_the_password_is_not_echoed_and_echo_comes_back()
     {
-        QFETCH(QString, ending);
+        QFETCH(int, signal_number);
+        QFETCH(QByteArray, keys);
         save("ada", Group::password, 1, {"Mail", "ada", "vault-pw", "", ""});
         Terminal_Run run({"export", "ada", "--output", "out.csv"});
         QVERIFY(run.echo_on());
         QVERIFY2(run.wait_for("Password for ada: ").endsWith("Password for ada: "), run.shown().constData());
         QVERIFY(!run.echo_on());
-        if (ending == "typed") {
+        if (signal_number == 0) {
             run.type("pw1\n");
             const int status = run.finish();
             QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             QVERIFY(QFile::exists("out.csv"));
         } else {
-            run.signal(ending == "interrupt" ? SIGINT : SIGTERM);
+            if (keys.isEmpty())
+                run.signal(signal_number);
+            else
+                run.type(keys);
             const int status = run.finish();
-            QVERIFY(WIFSIGNALED(status));
+#ifdef __SANITIZE_ADDRESS__
+            // The sanitizer reports a fault signal itself and exits with its own status.
+            const bool reported =
+                signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE;
+#else
+            const bool reported = false;
+#endif
+            if (reported)
+                QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) != 0, qPrintable(QString::number(status)));
+            else
+                QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == signal_number,
+                         qPrintable(QString::number(status)));
             QVERIFY(!QFile::exists("out.csv"));
         }
         QVERIFY(run.echo_on());
         QVERIFY2(!run.shown().contains("pw1"), run.shown().constData());
+    }
+
+    void a_stop_that_never_comes_back_keeps_the_password_hidden_data()
+    {
+        QTest::addColumn<int>("signal_number");
+        QTest::addColumn<QByteArray>("keys"); // typed to send the signal; none: sent by kill
+        QTest::addRow("Ctrl-Z") << SIGTSTP << QByteArray("\x1a");
+        QTest::addRow("SIGTSTP") << SIGTSTP << QByteArray();
+        QTest::addRow("SIGTTIN") << SIGTTIN << QByteArray();
+        QTest::addRow("SIGTTOU") << SIGTTOU << QByteArray();
+    }
+
+    // The command leads a session of its own on the terminal, with no
+    // job-control shell above it (as under ssh -t or xterm -e): the kernel
+    // drops a stop that nobody could continue. Echo is off again at once, the
+    // prompt asks anew, and the password typed then is read.
+    void a_stop_that_never_comes_back_keeps_the_password_hidden()
+    {
+        QFETCH(int, signal_number);
+        QFETCH(QByteArray, keys);
+        Terminal_Run run({"export", "ada", "--output", "out.csv"});
+        QVERIFY2(run.wait_for("Password for ada: ").endsWith("Password for ada: "), run.shown().constData());
+        if (keys.isEmpty())
+            run.signal(signal_number);
+        else
+            run.type(keys);
+        QVERIFY2(run.wait_for("\nPassword for ada: ", 1).endsWith("\nPassword for ada: "),
+                 run.shown().constData());
+        QVERIFY(!run.echo_on());
+        run.type("pw1\n");
+        const int status = run.finish();
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, run.shown().constData());
+        QVERIFY(QFile::exists("out.csv"));
+        QVERIFY(run.echo_on());
+        QVERIFY2(!run.shown().contains("pw1"), run.shown().constData());
+    }
+
+    void a_password_descriptor_on_a_terminal_is_read_without_echo_data()
+    {
+        QTest::addColumn<QString>("descriptor");
+        QTest::addRow("standard input") << "0";
+        QTest::addRow("standard error, open for reading too") << "2";
+    }
+
+    void a_password_descriptor_on_a_terminal_is_read_without_echo()
+    {
+        QFETCH(QString, descriptor);
+        save("ada", Group::password, 4, {"Mail", "u", "p", "", ""});
+        Terminal_Run run({"list", "ada", "--password-fd", descriptor});
+        QVERIFY2(run.wait_for("Password for ada: ").endsWith("Password for ada: "), run.shown().constData());
+        QVERIFY(!run.echo_on());
+        run.type("pw1\n");
+        const int status = run.finish();
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, run.shown().constData());
+        QVERIFY2(run.shown().contains("data_4\tpassword\tMail"), run.shown().constData());
+        QVERIFY(run.echo_on());
+        QVERIFY2(!run.shown().contains("pw1"), run.shown().constData());
+    }
+
+    // A secret given by mistake is refused before the password is asked,
+    // while it stands in the process's arguments, also with a slot given by
+    // its name, whose group only the open account knows.
+    void a_secret_in_the_arguments_is_refused_before_the_prompt_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QString never = "password is never taken from the command line, where other processes can read "
+                              "it; use --prompt password or --generate password";
+        QTest::addRow("a slot by name")
+            << QStringList{"edit", "ada", "Mail", "--set", "password=hunter2"} << never;
+        QTest::addRow("by name, the import word")
+            << QStringList{"edit", "ada", "Mail", "--set", "url=x", "--set", "Login_Password=hunter2"}
+            << never;
+        QTest::addRow("by id") << QStringList{"edit", "ada", "data_1", "--set", "password=hunter2"} << never;
+        QTest::addRow("by name, nothing to change")
+            << QStringList{"edit", "ada", "Mail"}
+            << "nothing to change; give --set FIELD=VALUE, --prompt FIELD or --generate [FIELD]";
+        QTest::addRow("by name, --option alone")
+            << QStringList{"edit", "ada", "Mail", "--set", "url=x", "--option", "2"}
+            << "--option and --length go with --generate";
+    }
+
+    void a_secret_in_the_arguments_is_refused_before_the_prompt()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        save("ada", Group::password, 1, {"Mail", "ada", "vault-pw", "", ""});
+        const auto before = vault("ada", Group::password);
+        Terminal_Run run(arguments);
+        const int status = run.finish();
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 2, run.shown().constData());
+        QCOMPARE(run.shown(), ("vaultwell-cli edit: " + error + "\r\n").toUtf8());
+        QCOMPARE(vault("ada", Group::password), before);
+    }
+
+    // Every line the command reads has one bound, a value typed for edit
+    // --prompt too: a longer line is one line of error, nothing is stored,
+    // and endless input is read no further.
+    void a_prompted_value_has_the_bound_of_every_line_data()
+    {
+        QTest::addColumn<QString>("command"); // run by bash; "$0" is vaultwell-cli
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error"); // the start of the error line
+        const QString edit = "\"$0\" edit ada data_1 --prompt notes";
+        const QString too_long =
+            "vaultwell-cli edit: the reference-2 line of standard input is longer than 64 KiB; "
+            "it was not read further";
+        QTest::addRow("a line of 64 KiB") << edit << "pw1\n" + QByteArray(65536, 'n') + "\r\n" << 0 << "";
+        QTest::addRow("a byte over 64 KiB") << edit << "pw1\n" + QByteArray(65537, 'n') + "\n"
+                                            << 1 << too_long;
+        QTest::addRow("endless zeros, the password from a file")
+            << edit + " --password-file pw.txt < /dev/zero" << QByteArray() << 1 << too_long;
+        QTest::addRow("endless zeros after the password")
+            << "{ echo pw1; cat /dev/zero; } | " + edit << QByteArray() << 1 << too_long;
+        QTest::addRow("no value") << edit << QByteArray("pw1\n") << 1
+                                  << "vaultwell-cli edit: no value for reference-2 on standard input";
+    }
+
+    void a_prompted_value_has_the_bound_of_every_line()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, input);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        save("ada", Group::password, 1, {"Mail", "ada", "vault-pw", "", "old notes"});
+        write("pw.txt", "pw1\n");
+        QCOMPARE(::chmod("pw.txt", 0600), 0);
+        const auto before = vault("ada", Group::password);
+        const Run run = shell(command, input);
+        QCOMPARE(run.status, status);
+        if (status == 0) {
+            QCOMPARE(run.err, "");
+            QCOMPARE(vault("ada", Group::password)[0][5], QString(65536, 'n'));
+        } else {
+            QCOMPARE(lines(run.err).size(), 1);
+            QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
+            QCOMPARE(vault("ada", Group::password), before);
+        }
+        // The largest process this test waited for, endless input included,
+        // stayed far below what reading it all would take.
+        rusage usage = {};
+        QCOMPARE(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+        QVERIFY2(usage.ru_maxrss < 1024 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+        qInfo("the largest process waited for: %ld KiB", usage.ru_maxrss);
     }
 
     void check_reports_every_problem_data()

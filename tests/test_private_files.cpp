@@ -464,6 +464,110 @@ private slots:
         QVERIFY2(!theirs.join('\n').contains("holds the secret"), qPrintable(theirs.join('\n')));
     }
 
+    void a_link_in_place_of_the_private_folder_is_never_followed_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addRow("unnamed, replacing") << int(Private_File::Kind::unnamed_if_possible);
+        QTest::addRow("private folder, replacing") << int(Private_File::Kind::private_folder);
+    }
+
+    // Just after the private folder is made, its name is taken away and a
+    // link to a file outside is put there: the folder's mode is set on the
+    // folder held, and the file outside keeps its own.
+    void a_link_in_place_of_the_private_folder_is_never_followed()
+    {
+        QFETCH(int, kind);
+        QVERIFY(QDir().mkdir("out"));
+        write_file("out/copy.db", "old");
+        write_file("outside", "theirs");
+        QCOMPARE(::chmod("outside", 0644), 0);
+        static QByteArray target;
+        target = local(folder->path() + "/outside").c_str();
+        static int swapped = 0;
+        swapped = 0;
+        Private_File::after_folder_made = [](int parent, const char* name) {
+            if (::renameat(parent, name, parent, "taken") == 0 &&
+                ::symlinkat(target.constData(), parent, name) == 0)
+                ++swapped;
+        };
+        QString message;
+        try {
+            Private_File file("out/copy.db", Private_File::Kind(kind));
+            file.write(secret);
+            file.place(true);
+        } catch (const Error& e) {
+            message = QString::fromStdString(e.what());
+        }
+        Private_File::after_folder_made = nullptr;
+        QCOMPARE(swapped, 1);
+        QCOMPARE(owner_mode("outside").mode, 0644);
+        QCOMPARE(read("outside"), QByteArray("theirs"));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(read("out/copy.db"), QByteArray(secret));
+        QCOMPARE(owner_mode("out/copy.db").mode, 0600);
+    }
+
+    void a_link_swapped_in_never_changes_a_file_outside_data()
+    {
+        QTest::addColumn<bool>("through_the_command");
+        QTest::addRow("backup --force") << true;
+        QTest::addRow("a private file replacing its destination") << false;
+    }
+
+    // The other user renames every new temporary name of ours away and puts a
+    // link to a file outside in its place: the private folder's mode is set on
+    // the folder made, never on what its name leads to by then.
+    void a_link_swapped_in_never_changes_a_file_outside()
+    {
+        QFETCH(bool, through_the_command);
+        const passwd* nobody = ::getpwnam("nobody");
+        if (::geteuid() != 0 || !nobody)
+            QSKIP("needs root, to play the other user");
+        write_file("outside", "theirs");
+        QCOMPARE(::chmod("outside", 0644), 0);
+        const QString target = folder->path() + "/outside";
+        Shared_Folder shared;
+        const QString destination = shared.path() + "/copy.db";
+        QProcess other;
+        other.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VAULTWELL_SWAPPER,
+                                shared.path(), "60000", target});
+        QVERIFY(other.waitForStarted());
+        int placed = 0;
+        int failed = 0;
+        QElapsedTimer timer;
+        timer.start();
+        for (int attempt = 0; attempt < (through_the_command ? 100 : 1000) && timer.elapsed() < 8000;
+             ++attempt) {
+            write_file(destination, "old");
+            bool ok = false;
+            if (through_the_command) {
+                const Run run = cli({"backup", destination, "--force"});
+                ok = run.status == 0;
+                if (!ok)
+                    QCOMPARE(run.err.count('\n'), 1);
+            } else {
+                try {
+                    Private_File file(local(destination), Private_File::Kind::private_folder);
+                    file.write(secret);
+                    ok = file.place(true);
+                } catch (const Error&) {
+                }
+            }
+            (ok ? placed : failed) += 1;
+            QCOMPARE(owner_mode(target).mode, 0644);
+        }
+        ::kill(static_cast<pid_t>(other.processId()), SIGTERM);
+        QVERIFY(other.waitForFinished(10000));
+        qInfo("%d placed, %d refused, the other user took %d names", placed, failed,
+              int(other.readAllStandardOutput().count('\n')));
+        QVERIFY(placed > 0);
+        const Owner_Mode after = owner_mode(target);
+        QCOMPARE(after.mode, 0644);
+        QCOMPARE(after.uid, ::geteuid());
+        QCOMPARE(read(target), QByteArray("theirs"));
+        QCOMPARE(owner_mode(shared.path()).mode, 0777);
+    }
+
     void provisioning_with_another_user_in_the_folder()
     {
         const passwd* nobody = ::getpwnam("nobody");
