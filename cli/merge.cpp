@@ -467,8 +467,8 @@ std::vector<Copy_Verdict> conflict_copy_verdicts(const std::string& folder)
         // A FIFO or device under the name is never opened; a symbolic link is not followed.
         struct stat st = {};
         if (::lstat(verdict.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            verdict.findings.push_back(verdict.file +
-                                       " has the name of a conflict copy but is not a regular file; it was not read");
+            verdict.findings.push_back(
+                verdict.file + " has the name of a conflict copy but is not a regular file; it was not read");
             verdicts.push_back(std::move(verdict));
             continue;
         }
