@@ -125,7 +125,13 @@ copy_checks() {
   before=$(contents "$copy")
   entries=$(ls -A "$folder")
   run /dev/null "$cli" check --folder "$folder"
-  [ "$status" = 3 ] || fail "$name as a conflict copy: check: status $status, not 3: $err"
+  # A copy whose slots database.db already holds can be deleted (0), whatever
+  # code it carries beside them, which never runs; any other is a finding (3).
+  case "$status" in
+    0) grep -qF "can be deleted" "$work/out" || fail "$name as a conflict copy: check: status 0 without saying it can be deleted" ;;
+    3) ! grep -qF "can be deleted" "$work/out" || fail "$name as a conflict copy: check: status 3 and it can be deleted" ;;
+    *) fail "$name as a conflict copy: check: status $status, not 0 or 3: $err" ;;
+  esac
   grep -qF "$copy_name" "$work/out" || fail "$name as a conflict copy: check does not name it: $out"
   cp "$work/out" "$work/check-out"
   ! raw_controls "$work/out" "$work/err" || fail "$name as a conflict copy: check: control characters reach the terminal"

@@ -2232,7 +2232,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addRow("check, a good file")
             << QStringList{"check", "--json"}
-            << R"({"file": "database.db", "problems": [], "conflict_copies": []})" << 0;
+            << R"({"file": "database.db", "problems": [], "conflict_copies": [], "deletable_copies": []})"
+            << 0;
         QTest::addRow("list") << QStringList{"list", "ada", "--json"} << R"({"user": "ada", "slots": [
                                      {"slot": "data_2", "group": "password", "name": "Git\u001bHub"},
                                      {"slot": "data_5", "group": "password", "name": "GitLab"},
