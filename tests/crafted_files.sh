@@ -21,8 +21,11 @@ failures=0
 slowest=0
 largest=0
 # Far above what any command needs, far below what a file made to read large
-# would take.
+# would take (gigabytes). AddressSanitizer's shadow memory and quarantine make
+# every peak a few times larger in its build, which the suite runs with
+# ASAN_OPTIONS set.
 memory_guard_kib=$((200 * 1024))
+[ -z "${ASAN_OPTIONS:-}" ] || memory_guard_kib=$((800 * 1024))
 fail() {
   echo "crafted_files: $*" >&2
   failures=$((failures + 1))
