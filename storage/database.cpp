@@ -316,6 +316,26 @@ std::pair<unsigned char*, sqlite3_int64> read_whole(int fd, long long limit)
     return {buffer.release(), static_cast<sqlite3_int64>(size)};
 }
 
+// A connection to a file held in memory as these bytes (none for a new one),
+// which the engine frees with the connection, or at once if this fails.
+sqlite3* open_in_memory(unsigned char* bytes, sqlite3_int64 size, unsigned flags)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_free(bytes);
+        const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw Error(message);
+    }
+    if (sqlite3_deserialize(db, "main", bytes, size, size, flags | SQLITE_DESERIALIZE_FREEONCLOSE) !=
+        SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(db);
+        sqlite3_close(db);
+        throw Error(message);
+    }
+    return db;
+}
+
 bool in_wal_mode(const unsigned char* bytes, sqlite3_int64 size)
 {
     // The header's write and read versions are 2 in write-ahead-log mode.
@@ -338,21 +358,7 @@ void Connection::open_foreign(const std::string& path)
             "the file is in write-ahead-log mode, which Vaultwell never writes, and its latest changes "
             "may be in a -wal file beside it; it was not read");
     }
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_free(bytes);
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw Error(message);
-    }
-    // The engine frees the bytes with the connection, or at once if this fails.
-    if (sqlite3_deserialize(db_, "main", bytes, size, size,
-                            SQLITE_DESERIALIZE_READONLY | SQLITE_DESERIALIZE_FREEONCLOSE) != SQLITE_OK) {
-        const std::string message = sqlite3_errmsg(db_);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw Error(message);
-    }
+    db_ = open_in_memory(bytes, size, SQLITE_DESERIALIZE_READONLY);
     sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, foreign_value_limit);
     configure();
 }
@@ -393,17 +399,11 @@ Connection Connection::in_memory()
 
 Connection::Connection(Memory)
 {
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        throw Error(message);
-    }
     // As one growing block, which can be written out without a copy; the
     // engine's 1 GiB bound for such a block is lifted.
+    db_ = open_in_memory(nullptr, 0, SQLITE_DESERIALIZE_RESIZEABLE);
     sqlite3_int64 no_bound = std::numeric_limits<sqlite3_int64>::max();
-    if (sqlite3_deserialize(db_, "main", nullptr, 0, 0,
-                            SQLITE_DESERIALIZE_RESIZEABLE | SQLITE_DESERIALIZE_FREEONCLOSE) != SQLITE_OK ||
-        sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &no_bound) != SQLITE_OK) {
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &no_bound) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_close(db_);
         throw Error(message);
