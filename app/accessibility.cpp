@@ -1,6 +1,6 @@
 #include "app/accessibility.h"
 
-#include "core/characters.h"
+#include "core/graphemes.h"
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
@@ -116,8 +116,8 @@ public:
         if (index != 0 || !field()->hasSelectedText())
             return;
         const QList<qsizetype> at = starts();
-        *start = int(look::character_of(at, field()->selectionStart()));
-        *end = int(look::character_of(at, field()->selectionEnd()));
+        *start = int(core::graphemes::character_of(at, field()->selectionStart()));
+        *end = int(core::graphemes::character_of(at, field()->selectionEnd()));
     }
     int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
@@ -135,7 +135,7 @@ public:
     }
     int cursorPosition() const override
     {
-        return int(look::character_of(starts(), field()->cursorPosition()));
+        return int(core::graphemes::character_of(starts(), field()->cursorPosition()));
     }
     void setCursorPosition(int position) override { field()->setCursorPosition(int(unit(position))); }
     QString text(int start, int end) const override
@@ -182,7 +182,7 @@ public:
 
 private:
     QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
-    QList<qsizetype> starts() const { return look::character_starts(field()->text()); }
+    QList<qsizetype> starts() const { return core::graphemes::character_starts(field()->text()); }
     // Where character `offset` begins in the text.
     qsizetype unit(int offset) const
     {

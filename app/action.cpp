@@ -12,7 +12,7 @@ void run_action(const char* name, const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& e) {
-        std::cerr << "vaultwell: " << name << ": " << cli::printable(e.what()) << std::endl;
+        std::cerr << "vaultwell: " << name << ": " << core::printable(e.what()) << std::endl;
     } catch (...) {
         std::cerr << "vaultwell: " << name << ": unknown error" << std::endl;
     }
@@ -20,7 +20,7 @@ void run_action(const char* name, const std::function<void()>& action)
 
 void log(const std::exception& error)
 {
-    std::cout << cli::printable(error.what()) << std::endl;
+    std::cout << core::printable(error.what()) << std::endl;
 }
 
 } // namespace app

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     try {
         windows::open<Login_Window>();
     } catch (const std::exception& e) {
-        std::cerr << "vaultwell: cannot open the login screen: " << cli::printable(e.what()) << std::endl;
+        std::cerr << "vaultwell: cannot open the login screen: " << core::printable(e.what()) << std::endl;
         return 1;
     }
     const int status = QApplication::exec();

@@ -2,7 +2,7 @@
 
 #include "app/accessibility.h"
 #include "app/style.h"
-#include "core/characters.h"
+#include "core/graphemes.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,7 +27,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        const QList<qsizetype> starts = character_starts(text());
+        const QList<qsizetype> starts = core::graphemes::character_starts(text());
         if (starts.size() == text().size() + 1) {
             QLineEdit::paintEvent(event);
             return;
@@ -46,7 +46,7 @@ protected:
         const qsizetype count = starts.size() - 1;
         const int mask_width = fm.horizontalAdvance(mask);
         const int used = int(count) * mask_width + 1;
-        const int cursor_x = int(character_of(starts, cursorPosition())) * mask_width;
+        const int cursor_x = int(core::graphemes::character_of(starts, cursorPosition())) * mask_width;
         // Keep the cursor in view, as the toolkit scrolls a long text.
         if (used <= line.width())
             scroll_ = 0;
@@ -61,8 +61,8 @@ protected:
         p.setPen(palette().color(QPalette::Text));
         p.drawText(x0, baseline, QString(count, mask));
         if (hasSelectedText()) {
-            const qsizetype from = character_of(starts, selectionStart());
-            const qsizetype to = character_of(starts, selectionEnd());
+            const qsizetype from = core::graphemes::character_of(starts, selectionStart());
+            const qsizetype to = core::graphemes::character_of(starts, selectionEnd());
             const QRect band(x0 + int(from) * mask_width, line.y(), int(to - from) * mask_width,
                              line.height());
             p.fillRect(band, palette().color(QPalette::Highlight));
@@ -75,14 +75,14 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        const QList<qsizetype> starts = character_starts(text());
+        const QList<qsizetype> starts = core::graphemes::character_starts(text());
         const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
         if (!plain || starts.size() == text().size() + 1) {
             QLineEdit::keyPressEvent(event);
             return;
         }
         const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
-        const qsizetype at = character_of(starts, cursorPosition());
+        const qsizetype at = core::graphemes::character_of(starts, cursorPosition());
         const int back = int(cursorPosition() - starts[std::max<qsizetype>(at - 1, 0)]);
         const int ahead = int(starts[std::min(at + 1, starts.size() - 1)] - cursorPosition());
         switch (event->key()) {
@@ -141,7 +141,7 @@ private:
     // A click or a drag puts the cursor between the '*' nearest to the pointer.
     void place(QMouseEvent* event, bool extend)
     {
-        const QList<qsizetype> starts = character_starts(text());
+        const QList<qsizetype> starts = core::graphemes::character_starts(text());
         if (starts.size() == text().size() + 1)
             return;
         const QFontMetrics fm = fontMetrics();

@@ -59,7 +59,7 @@ void settle()
 
 Operation login_to_main(int count)
 {
-    return [user = app::qt(account_name(count))](Stopwatch& watch) {
+    return [user = core::qt(account_name(count))](Stopwatch& watch) {
         Login_Window* login = windows::open<Login_Window>();
         login->username_entry->setText(user);
         login->password_entry->setText(password);

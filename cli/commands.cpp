@@ -154,13 +154,13 @@ int check(const Vault_Folder& folder, bool json)
     std::vector<std::string> findings = problems;
     findings.insert(findings.end(), copies.begin(), copies.end());
     for (const std::string& line : findings)
-        std::cout << printable(line) << '\n';
+        std::cout << core::printable(line) << '\n';
     for (const std::string& line : deletable)
-        std::cout << printable(line) << '\n';
+        std::cout << core::printable(line) << '\n';
     if (findings.empty())
-        std::cout << printable(path) << ": no problems found" << std::endl;
+        std::cout << core::printable(path) << ": no problems found" << std::endl;
     else
-        std::cout << printable(path) << ": " << counted(findings.size(), "problem", "problems") << " found"
+        std::cout << core::printable(path) << ": " << counted(findings.size(), "problem", "problems") << " found"
                   << std::endl;
     return status;
 }
@@ -235,7 +235,7 @@ int export_vault(const Vault_Folder& folder, const std::string& user_name, Forma
         text = format == Format::csv ? write_csv(entries) : write_json(entries);
     });
     const std::string exported =
-        "exported " + counted(count, "slot", "slots") + " of " + printable(user_name);
+        "exported " + counted(count, "slot", "slots") + " of " + core::printable(user_name);
     if (output == "-") {
         std::cout << text << std::flush;
         std::cerr << exported << std::endl;
@@ -351,15 +351,15 @@ int import_vault(const Vault_Folder& folder, const std::string& user_name, const
         },
         "; nothing was imported");
     std::cout << "imported " << counted(result.placed.size(), "entry", "entries") << " into the slots of "
-              << printable(user_name);
+              << core::printable(user_name);
     for (std::size_t i = 0; i < result.placed.size(); ++i)
         std::cout << (i ? ", " : ": ") << result.placed[i];
     std::cout << '\n';
     // Notes and the entries left out name titles from the file.
     for (const std::string& note : result.notes)
-        std::cout << printable(note) << '\n';
+        std::cout << core::printable(note) << '\n';
     for (const std::string& rest : result.left_out)
-        std::cout << "not imported, no empty slot left: " << printable(rest) << '\n';
+        std::cout << "not imported, no empty slot left: " << core::printable(rest) << '\n';
     std::cout << std::flush;
     return result.left_out.empty() ? status::done : status::found;
 }

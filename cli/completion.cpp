@@ -433,7 +433,7 @@ int completion(const std::string& shell, const std::vector<Command>& table, cons
     }
     std::string out;
     for (const std::string& name : account_names(folder))
-        out += printable(name) + '\n';
+        out += core::printable(name) + '\n';
     std::cout << out << std::flush;
     return status::done;
 }

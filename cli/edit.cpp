@@ -5,7 +5,7 @@
 #include "cli/names.h"
 #include "cli/password.h"
 #include "cli/status.h"
-#include "core/passwords.h"
+#include "core/generator.h"
 #include "core/printable.h"
 #include "storage/vault.h"
 
@@ -142,7 +142,7 @@ std::vector<Wanted> wanted_fields(Group group, const std::string& slot, const Ed
             throw secret_refused(field_word(group, field));
         const std::string value = pair.substr(equals + 1);
         if (field == 0 && storage::counts_as_empty(value))
-            throw Usage_Error("the feature name " + printable(value) + " would mark " + slot +
+            throw Usage_Error("the feature name " + core::printable(value) + " would mark " + slot +
                               " as empty; vaultwell-cli clear empties a slot");
         wanted.push_back({field, Wanted::From::command_line, value});
     }
@@ -210,7 +210,7 @@ std::vector<std::size_t> change_slot(storage::Connection& db, const std::string&
     }
     if (storage::counts_as_empty(values.front())) {
         if (named)
-            throw Failure("the feature name " + printable(values.front()) + " would mark " + slot +
+            throw Failure("the feature name " + core::printable(values.front()) + " would mark " + slot +
                           " as empty; nothing was changed");
         throw Failure(slot + " is empty, and an empty slot's fields are never shown; name it with --set "
                              "feature-name=NAME; nothing was changed");
@@ -231,7 +231,7 @@ namespace {
 // may be a secret.
 void tell_changes(const Slot& slot, const std::string& user_name, const std::string& what)
 {
-    std::cout << slot.id << " of " << printable(user_name) << ": " << what << std::endl;
+    std::cout << slot.id << " of " << core::printable(user_name) << ": " << what << std::endl;
 }
 
 } // namespace
@@ -264,9 +264,9 @@ int edit_slot(const Vault_Folder& folder, const std::string& user_name, const st
                     changes.push_back({w.field, prompted(word, slot.id, from_input)});
                     break;
                 case Wanted::From::generator:
-                    changes.push_back(
-                        {w.field,
-                         passwords::draw(passwords::alphabet(request.option), request.length).toStdString()});
+                    changes.push_back({w.field, core::generator::draw(
+                                                    core::generator::alphabet(request.option), request.length)
+                                                    .toStdString()});
                     break;
                 }
             }

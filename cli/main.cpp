@@ -388,9 +388,9 @@ int main(int argc, char** argv)
         return cli::run(arguments.mid(1), command);
     } catch (const cli::Usage_Error& e) {
         status = cli::status::usage;
-        std::cerr << "vaultwell-cli" << command << ": " << cli::printable(e.what()) << std::endl;
+        std::cerr << "vaultwell-cli" << command << ": " << core::printable(e.what()) << std::endl;
     } catch (const std::exception& e) {
-        std::cerr << "vaultwell-cli" << command << ": " << cli::printable(e.what()) << std::endl;
+        std::cerr << "vaultwell-cli" << command << ": " << core::printable(e.what()) << std::endl;
     }
     return status;
 }

@@ -109,7 +109,7 @@ storage::Vault_Copy read_copy(storage::Connection& db, const std::string& path, 
 
 std::string slot_name(Group group, int slot, const std::string& feature_name)
 {
-    return storage::slot_id(group, slot) + " \"" + printable(feature_name) + "\"";
+    return storage::slot_id(group, slot) + " \"" + core::printable(feature_name) + "\"";
 }
 
 std::string step_line(const Merge_Step& step, bool three_way)
@@ -173,30 +173,30 @@ void print_text(std::ostream& stream, const Vault_Folder& folder, const Merge_Re
     for (const Merge_Step& step : outcome.plan.steps)
         out += step_line(step, request.base.has_value()) + '\n';
     if (outcome.login_differs)
-        out += "login: the password or the security answers of " + printable(request.user_name) +
+        out += "login: the password or the security answers of " + core::printable(request.user_name) +
                " differ in the other copy; this copy's were kept\n";
     for (const std::string& name : outcome.only_in_other)
-        out += "not copied: the account \"" + printable(name) + "\" is only in the other copy\n";
+        out += "not copied: the account \"" + core::printable(name) + "\" is only in the other copy\n";
     for (const Other_Account& account : outcome.other_accounts)
-        out += "other account: \"" + printable(account.user) + "\" " +
+        out += "other account: \"" + core::printable(account.user) + "\" " +
                (account.error.empty()
                     ? "holds " + count(account.lacking, "slot", "slots") + " in the other copy that " +
-                          printable(path) + " lacks; merge it with: " +
-                          printable(merge_command(folder.path, account.user, request.other))
-                    : "cannot be compared (" + printable(account.error) + ")") +
+                          core::printable(path) + " lacks; merge it with: " +
+                          core::printable(merge_command(folder.path, account.user, request.other))
+                    : "cannot be compared (" + core::printable(account.error) + ")") +
                '\n';
     const std::size_t changed = outcome.plan.changed();
     const std::size_t left = outcome.plan.left_out().size();
     if (changed == 0 && left == 0)
         out += std::string(request.dry_run ? "dry run: " : "") + "nothing new for " +
-               printable(request.user_name) + " in " + printable(request.other) + "; " +
-               (request.dry_run ? "nothing was changed" : printable(path) + " was not changed") + "\n";
+               core::printable(request.user_name) + " in " + core::printable(request.other) + "; " +
+               (request.dry_run ? "nothing was changed" : core::printable(path) + " was not changed") + "\n";
     else if (request.dry_run)
-        out += "dry run: " + count(changed, "slot", "slots") + " of " + printable(request.user_name) +
-               " would change in " + printable(path) + "; nothing was changed\n";
+        out += "dry run: " + count(changed, "slot", "slots") + " of " + core::printable(request.user_name) +
+               " would change in " + core::printable(path) + "; nothing was changed\n";
     else if (outcome.stored)
-        out += "merged " + printable(request.other) + " into " + printable(path) + ": " +
-               count(changed, "slot", "slots") + " of " + printable(request.user_name) + " changed\n";
+        out += "merged " + core::printable(request.other) + " into " + core::printable(path) + ": " +
+               count(changed, "slot", "slots") + " of " + core::printable(request.user_name) + " changed\n";
     if (left > 0 && !request.partial)
         out += "nothing " + std::string(request.dry_run ? "would be" : "was") +
                " stored: " + count(left, "slot does", "slots do") + " not fit in the empty slots of " +

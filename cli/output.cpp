@@ -20,7 +20,7 @@ QString json_text(const std::string& text)
 
 std::string as_data(const std::string& value)
 {
-    return isatty(STDOUT_FILENO) ? printable(value) : value;
+    return isatty(STDOUT_FILENO) ? core::printable(value) : value;
 }
 
 std::string counted(std::size_t count, const std::string& one, const std::string& many)

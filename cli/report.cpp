@@ -112,7 +112,7 @@ Findings find(const std::vector<Slot_Password>& named, const Breach_List* breach
 // data_5 "GitHub"
 std::string named(const Slot& slot)
 {
-    return slot.id + " \"" + printable(slot.name) + "\"";
+    return slot.id + " \"" + core::printable(slot.name) + "\"";
 }
 
 std::string text_of(const Findings& found)

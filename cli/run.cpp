@@ -200,7 +200,7 @@ int run(const QStringList& arguments, std::string& command)
             break;
     }
     const QStringList words = with_common_options_after_command(arguments);
-    command = std::string(" ").append(printable(words[0].toStdString()));
+    command = std::string(" ").append(core::printable(words[0].toStdString()));
     if (words[0] == "help") {
         if (words.size() == 1) {
             std::cout << overview();

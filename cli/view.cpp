@@ -5,7 +5,7 @@
 #include "cli/names.h"
 #include "cli/output.h"
 #include "cli/status.h"
-#include "core/passwords.h"
+#include "core/generator.h"
 #include "core/printable.h"
 #include "storage/vault.h"
 
@@ -33,7 +33,7 @@ void print_slots(const std::string& user_name, const std::vector<Slot>& members,
     }
     std::string out;
     for (const Slot& slot : members)
-        out += slot.id + '\t' + group_name(slot.group) + '\t' + printable(slot.name) + '\n';
+        out += slot.id + '\t' + group_name(slot.group) + '\t' + core::printable(slot.name) + '\n';
     std::cout << out << std::flush;
 }
 
@@ -81,7 +81,7 @@ void print_fields(const Slot& slot, const std::vector<std::string>& values, bool
         const bool hidden = is_password_column(slot.group, c) && !show_password;
         const std::string name(columns[c]);
         fields.insert(json_text(name), hidden ? QJsonValue() : QJsonValue(json_text(values[c])));
-        out += name + ": " + (hidden ? std::string("********") : printable(values[c])) + '\n';
+        out += name + ": " + (hidden ? std::string("********") : core::printable(values[c])) + '\n';
     }
     if (json)
         print_json(
@@ -94,7 +94,7 @@ void print_fields(const Slot& slot, const std::vector<std::string>& values, bool
 
 int generate(int option, int length)
 {
-    std::cout << passwords::draw(passwords::alphabet(option), length).toStdString() << std::endl;
+    std::cout << core::generator::draw(core::generator::alphabet(option), length).toStdString() << std::endl;
     return status::done;
 }
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-namespace cli {
+namespace core {
 
 namespace {
 
@@ -80,4 +80,4 @@ std::string printable(std::string_view text)
     return out;
 }
 
-} // namespace cli
+} // namespace core

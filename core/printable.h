@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace core {
 
 // Text from a file as the command prints it: control characters (C0, DEL and
 // C1) and bytes that are not UTF-8 written as \xNN (C1 as \u00NN), so that
@@ -13,4 +13,4 @@ namespace cli {
 // the text "\x09".
 std::string printable(std::string_view text);
 
-} // namespace cli
+} // namespace core

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-namespace app {
+namespace core {
 
 // Storage works on UTF-8 std::string, the widgets on QString.
 inline std::string utf8(const QString& text)
@@ -16,4 +16,4 @@ inline QString qt(const std::string& text)
     return QString::fromStdString(text);
 }
 
-} // namespace app
+} // namespace core

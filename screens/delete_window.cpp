@@ -54,7 +54,7 @@ void Delete_Window::delete_user(const QString& user)
 
 void Delete_Window::delete_account(const QString& user, const QString& password_text, const QString& retyped)
 {
-    const std::string name = app::utf8(user);
+    const std::string name = core::utf8(user);
     std::optional<storage::Connection> db;
     std::optional<std::string> stored;
     try {
@@ -70,7 +70,7 @@ void Delete_Window::delete_account(const QString& user, const QString& password_
                            "The passwords entered do not match please re-enter");
         return;
     }
-    if (!stored || storage::secret_digest(app::utf8(password_text)) != *stored) {
+    if (!stored || storage::secret_digest(core::utf8(password_text)) != *stored) {
         message_box::error("Error while deleting Account", "The password is incorrect. Try Again");
         return;
     }

@@ -101,16 +101,16 @@ void Forgot_Password::show_question()
 bool Forgot_Password::check_username(const QString& user_name)
 {
     storage::Connection db;
-    return storage::is_listed(db, app::utf8(user_name));
+    return storage::is_listed(db, core::utf8(user_name));
 }
 
 std::pair<QString, QString> Forgot_Password::get_question(const QString& user_name)
 {
     storage::Connection db;
-    const auto questions = storage::security_questions(db, app::utf8(user_name));
+    const auto questions = storage::security_questions(db, core::utf8(user_name));
     if (!questions)
         return {};
-    return {app::qt(questions->question_1), app::qt(questions->question_2)};
+    return {core::qt(questions->question_1), core::qt(questions->question_2)};
 }
 
 void Forgot_Password::question_stage(const QString& question_1, const QString& question_2)
@@ -177,7 +177,8 @@ bool Forgot_Password::check_answers(const QString& user_name, const QString& ans
     storage::Answer_Matches matches{};
     try {
         storage::Connection db;
-        matches = storage::answer_matches(db, app::utf8(user_name), app::utf8(answer_1), app::utf8(answer_2));
+        matches =
+            storage::answer_matches(db, core::utf8(user_name), core::utf8(answer_1), core::utf8(answer_2));
     } catch (const storage::Error& e) {
         app::log(e);
         return false;
@@ -230,7 +231,7 @@ bool Forgot_Password::update_password(const QString& user_name, const QString& n
 {
     try {
         storage::Connection db;
-        storage::reset_password(db, app::utf8(user_name), app::utf8(new_password));
+        storage::reset_password(db, core::utf8(user_name), core::utf8(new_password));
         // Committed before "Success" is shown, so the box never reports a change
         // that the file did not take.
         db.commit();

@@ -5,7 +5,7 @@
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/windows.h"
-#include "core/passwords.h"
+#include "core/generator.h"
 #include "screens/about.h"
 
 #include <QButtonGroup>
@@ -141,25 +141,25 @@ void Generate_Window::remove_result_row()
 
 QString Generate_Window::generate_1(int length)
 {
-    return passwords::draw(passwords::alphabet(1), length);
+    return core::generator::draw(core::generator::alphabet(1), length);
 }
 
 QString Generate_Window::generate_2(int length)
 {
-    return passwords::draw(passwords::alphabet(2), length);
+    return core::generator::draw(core::generator::alphabet(2), length);
 }
 
 QString Generate_Window::generate_3(int length)
 {
-    return passwords::draw(passwords::alphabet(3), length);
+    return core::generator::draw(core::generator::alphabet(3), length);
 }
 
 QString Generate_Window::generate_4(int length)
 {
-    return passwords::draw(passwords::alphabet(4), length);
+    return core::generator::draw(core::generator::alphabet(4), length);
 }
 
 QString Generate_Window::generate_5(int length)
 {
-    return passwords::draw(passwords::alphabet(5), length);
+    return core::generator::draw(core::generator::alphabet(5), length);
 }

@@ -26,7 +26,7 @@ public:
     static void open_about();
 
     // Texts of that many characters drawn uniformly from alphabet 1 ... 5
-    // (passwords::alphabet); they use no window state.
+    // (core::generator::alphabet); they use no window state.
     static QString generate_1(int length);
     static QString generate_2(int length);
     static QString generate_3(int length);

@@ -53,14 +53,14 @@ void Login_Window::login()
 
 void Login_Window::login_for_use(const QString& user_name, const QString& password_text)
 {
-    const std::string user = app::utf8(user_name);
+    const std::string user = core::utf8(user_name);
 
     storage::Login_Check check;
     {
         // A file that cannot be opened at all ends the press here, before any box.
         storage::Connection db;
         try {
-            check = storage::check_login(db, user, app::utf8(password_text));
+            check = storage::check_login(db, user, core::utf8(password_text));
             if (!check.listed)
                 message_box::error("Error in Login", "No such username exists");
         } catch (const storage::Error& e) {
@@ -76,7 +76,7 @@ void Login_Window::login_for_use(const QString& user_name, const QString& passwo
         message_box::warning("Login Error", "Please enter the correct password");
     else if (check.granted()) {
         windows::close(window_login);
-        call_main(user_name, app::qt(check.account->first_name + " " + check.account->last_name));
+        call_main(user_name, core::qt(check.account->first_name + " " + check.account->last_name));
     }
 }
 

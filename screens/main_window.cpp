@@ -117,7 +117,7 @@ std::vector<QPushButton*> Main_Window::slot_buttons(Group group)
     const Slot_Group& g = slot_group(group);
     std::vector<QPushButton*> made;
     for (int n = 1; n <= storage::shape(group).slot_count; ++n) {
-        const QString slot = app::qt(storage::slot_id(group, n));
+        const QString slot = core::qt(storage::slot_id(group, n));
         QPushButton* b = look::button(window_main, "empty", g.position(n), g.style, g.action,
                                       [this, show = g.show, slot] { (this->*show)(slot); });
         b->setObjectName(slot);
@@ -152,7 +152,7 @@ void Main_Window::change_box_names(Group group, const QString& user)
     std::vector<std::string> names;
     try {
         storage::Connection db;
-        names = storage::feature_names(db, app::utf8(user), group);
+        names = storage::feature_names(db, core::utf8(user), group);
     } catch (const storage::Error& e) {
         app::log(e);
         return;
@@ -164,7 +164,7 @@ void Main_Window::change_box_names(Group group, const QString& user)
                                                                          : address_buttons;
     // Rows are matched to buttons by position; a button without a row keeps its label.
     for (std::size_t k = 0; k < buttons.size() && k < names.size(); ++k) {
-        const QString name = app::qt(names[k]);
+        const QString name = core::qt(names[k]);
         // A "&" is shown as typed, not taken as a keyboard shortcut.
         buttons[k]->setText(QString(name).replace('&', "&&"));
         name_slot_button(buttons[k], slot_group(group).word, static_cast<int>(k) + 1, name);
@@ -174,7 +174,7 @@ void Main_Window::change_box_names(Group group, const QString& user)
 
 QString Main_Window::change_color(const QString& feature_name)
 {
-    if (feature_name.isEmpty() || storage::counts_as_empty(app::utf8(feature_name)))
+    if (feature_name.isEmpty() || storage::counts_as_empty(core::utf8(feature_name)))
         return "red";
     return "green";
 }
@@ -199,15 +199,15 @@ std::optional<QStringList> Main_Window::get_button_data(Group group, const QStri
     try {
         storage::Connection db;
         std::optional<std::vector<std::string>> row =
-            storage::slot_row(db, app::utf8(user_name), group, app::utf8(slot));
+            storage::slot_row(db, core::utf8(user_name), group, core::utf8(slot));
         if (!row)
             return std::nullopt;
         // The columns after val_no; a NULL arrives as the empty text.
         QStringList values;
         for (std::size_t i = 1; i < row->size(); ++i)
-            values << app::qt((*row)[i]);
+            values << core::qt((*row)[i]);
         values.resize(static_cast<qsizetype>(storage::shape(group).columns.size() - 1));
-        if (storage::counts_as_empty(app::utf8(values.front()))) {
+        if (storage::counts_as_empty(core::utf8(values.front()))) {
             message_box::warning("Open first time",
                                  "You are opening this box for the first time please fill the details for "
                                  "further use");

@@ -5,7 +5,7 @@
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/windows.h"
-#include "core/name_rules.h"
+#include "core/account_rules.h"
 #include "core/text.h"
 #include "screens/about.h"
 #include "screens/login.h"
@@ -110,9 +110,9 @@ void Sign_Up_Window::save_data()
         refusal = "The username already exists, Please Change";
     else if (pass.isEmpty())
         refusal = "Please Enter the Password";
-    else if (name_rules::only_letters(pass))
+    else if (core::account_rules::only_letters(pass))
         refusal = "Your Password only contains Alphabets try including some numbers";
-    else if (name_rules::only_digits(pass))
+    else if (core::account_rules::only_digits(pass))
         refusal = "Your Password only contains number try including some alphabets";
     else if (pass != retyped)
         refusal = "Your Passwords do not match please check again";
@@ -139,7 +139,7 @@ void Sign_Up_Window::save_data()
 bool Sign_Up_Window::check_username_for_signup(const QString& user_name)
 {
     storage::Connection db;
-    return !storage::is_listed(db, app::utf8(user_name));
+    return !storage::is_listed(db, core::utf8(user_name));
 }
 
 void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& last_name_text,
@@ -150,11 +150,11 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
     try {
         storage::Connection db;
         storage::register_account(
-            db, {app::utf8(user_name), storage::secret_digest(app::utf8(password_text)),
-                 app::utf8(name_rules::normalised(first_name_text)),
-                 app::utf8(name_rules::normalised(last_name_text)), app::utf8(with_question_mark(question_1)),
-                 storage::secret_digest(app::utf8(answer_1)), app::utf8(with_question_mark(question_2)),
-                 storage::secret_digest(app::utf8(answer_2))});
+            db, {core::utf8(user_name), storage::secret_digest(core::utf8(password_text)),
+                 core::utf8(core::account_rules::normalised(first_name_text)),
+                 core::utf8(core::account_rules::normalised(last_name_text)),
+                 core::utf8(with_question_mark(question_1)), storage::secret_digest(core::utf8(answer_1)),
+                 core::utf8(with_question_mark(question_2)), storage::secret_digest(core::utf8(answer_2))});
         db.commit();
     } catch (const storage::Error& e) {
         // Nothing was committed, so nothing of the account remains; the inputs stay.

@@ -103,11 +103,11 @@ void Editor::store(const QStringList& texts)
 {
     std::vector<std::string> values;
     for (const QString& text : texts)
-        values.push_back(app::utf8(text));
+        values.push_back(core::utf8(text));
     {
         // The row stays uncommitted, and the file locked, while the box is open.
         storage::Connection db;
-        storage::save_slot(db, app::utf8(user_name), shape->group, app::utf8(slot), values);
+        storage::save_slot(db, core::utf8(user_name), shape->group, core::utf8(slot), values);
         message_box::information("Success", "You have successfully updated the data");
         try {
             db.commit();
@@ -132,7 +132,7 @@ void Editor::clear()
 {
     const std::vector<std::string> cleared = storage::cleared_values(shape->group);
     for (std::size_t i = 0; i < entries.size() && i < cleared.size(); ++i)
-        entries[i]->setText(app::qt(cleared[i]));
+        entries[i]->setText(core::qt(cleared[i]));
     entries.front()->setFocus();
 }
 

@@ -7,7 +7,7 @@
 
 // Random passwords: the generator's five alphabets and a uniform draw from
 // them. Nothing here touches a widget, so it is tested without a display.
-namespace passwords {
+namespace core::generator {
 
 // The alphabet of option 1 ... 5; empty for any other option.
 QString alphabet(int option);
@@ -22,4 +22,4 @@ void system_words(std::span<quint32> words);
 // would favour some characters are thrown away and drawn again.
 QString draw(const QString& alphabet, int length, const Random_Words& words = system_words);
 
-} // namespace passwords
+} // namespace core::generator

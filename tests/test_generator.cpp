@@ -1,4 +1,4 @@
-#include "core/passwords.h"
+#include "core/generator.h"
 #include "tests/support/alphabets.h"
 
 #include <QTest>
@@ -52,7 +52,7 @@ private slots:
     {
         QFETCH(int, option);
         QFETCH(int, size);
-        const QString alphabet = passwords::alphabet(option);
+        const QString alphabet = core::generator::alphabet(option);
         QCOMPARE(alphabet.size(), size);
         QCOMPARE(sorted(alphabet), sorted(expected_alphabet(option)));
         QVERIFY(!alphabet.contains(' '));
@@ -61,8 +61,8 @@ private slots:
     void there_is_no_alphabet_outside_the_options()
     {
         for (int option : {-1, 0, 6})
-            QCOMPARE(passwords::alphabet(option), QString());
-        QCOMPARE(passwords::draw(QString(), 10, [](std::span<quint32>) { QFAIL("drew for nothing"); }),
+            QCOMPARE(core::generator::alphabet(option), QString());
+        QCOMPARE(core::generator::draw(QString(), 10, [](std::span<quint32>) { QFAIL("drew for nothing"); }),
                  QString());
     }
 
@@ -85,7 +85,7 @@ private slots:
                                    0u,          static_cast<quint32>(size),
                                    0xFFFFFFFEu, static_cast<quint32>(size - 1)};
         int asked = 0;
-        const QString text = passwords::draw(alphabet, 4, [&](std::span<quint32> words) {
+        const QString text = core::generator::draw(alphabet, 4, [&](std::span<quint32> words) {
             for (quint32& w : words) {
                 QVERIFY(!script.empty());
                 w = script.front();
@@ -109,7 +109,7 @@ private slots:
         QFETCH(int, option);
         const int sample = 200000;
         const QString alphabet = expected_alphabet(option);
-        const QString text = passwords::draw(passwords::alphabet(option), sample);
+        const QString text = core::generator::draw(core::generator::alphabet(option), sample);
         QCOMPARE(text.size(), sample);
         const auto cells = static_cast<int>(alphabet.size());
         std::vector<long> counts(static_cast<std::size_t>(cells));
@@ -128,7 +128,7 @@ private slots:
     {
         // Pairs of consecutive characters of option 1: 676 cells.
         const int pairs = 200000;
-        const QString text = passwords::draw(passwords::alphabet(1), 2 * pairs);
+        const QString text = core::generator::draw(core::generator::alphabet(1), 2 * pairs);
         std::vector<long> counts(676);
         for (int i = 0; i < pairs; ++i)
             ++counts[static_cast<std::size_t>((text.at(2 * i).unicode() - 'a') * 26 +
@@ -159,4 +159,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(Test_Passwords)
-#include "test_passwords.moc"
+#include "test_generator.moc"

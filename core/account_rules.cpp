@@ -1,4 +1,4 @@
-#include "core/name_rules.h"
+#include "core/account_rules.h"
 
 #include "core/text.h"
 
@@ -10,7 +10,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-namespace name_rules {
+namespace core::account_rules {
 
 namespace {
 
@@ -45,7 +45,7 @@ bool only_digits(const QString& text)
 
 QString normalised(const QString& typed)
 {
-    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(app::utf8(typed));
+    const icu::UnicodeString name = icu::UnicodeString::fromUTF8(core::utf8(typed));
     if (name.isEmpty())
         return typed;
     const int32_t first_end = name.moveIndex32(0, 1);
@@ -69,7 +69,7 @@ QString normalised(const QString& typed)
 
     std::string out;
     first.append(lowered, rest, lowered.length() - rest).toUTF8String(out);
-    return app::qt(out);
+    return core::qt(out);
 }
 
-} // namespace name_rules
+} // namespace core::account_rules

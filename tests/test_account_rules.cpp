@@ -1,4 +1,4 @@
-#include "core/name_rules.h"
+#include "core/account_rules.h"
 
 #include <QTest>
 
@@ -48,7 +48,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QCOMPARE(name_rules::normalised(typed), stored);
+        QCOMPARE(core::account_rules::normalised(typed), stored);
     }
 
     void letters_and_digits_of_every_script_data()
@@ -78,10 +78,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, letters);
         QFETCH(bool, digits);
-        QCOMPARE(name_rules::only_letters(text), letters);
-        QCOMPARE(name_rules::only_digits(text), digits);
+        QCOMPARE(core::account_rules::only_letters(text), letters);
+        QCOMPARE(core::account_rules::only_digits(text), digits);
     }
 };
 
 QTEST_APPLESS_MAIN(Test_Name_Rules)
-#include "test_name_rules.moc"
+#include "test_account_rules.moc"

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace look {
+namespace core::graphemes {
 
 // Where the characters of a text begin, as a user counts them (extended
 // grapheme clusters): an accented letter typed as two code points, a Hangul
@@ -15,4 +15,4 @@ QList<qsizetype> character_starts(const QString& text);
 // The character a position in the text falls in or before.
 qsizetype character_of(const QList<qsizetype>& starts, qsizetype position);
 
-} // namespace look
+} // namespace core::graphemes

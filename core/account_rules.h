@@ -4,7 +4,7 @@
 
 // The rules sign-up applies to names and passwords, in every script. Nothing
 // here touches a widget, so it is tested without a display.
-namespace name_rules {
+namespace core::account_rules {
 
 // Letters of every script: general categories Lu, Ll, Lt, Lm and Lo.
 bool is_letter(char32_t c);
@@ -21,4 +21,4 @@ bool only_digits(const QString& text);
 // mappings of the root locale ("ß" becomes "SS", a final "Σ" becomes "ς").
 QString normalised(const QString& typed);
 
-} // namespace name_rules
+} // namespace core::account_rules

@@ -1,4 +1,4 @@
-#include "core/characters.h"
+#include "core/graphemes.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-namespace look {
+namespace core::graphemes {
 
 QList<qsizetype> character_starts(const QString& text)
 {
@@ -37,4 +37,4 @@ qsizetype character_of(const QList<qsizetype>& starts, qsizetype position)
     return std::upper_bound(starts.begin(), starts.end(), position) - starts.begin() - 1;
 }
 
-} // namespace look
+} // namespace core::graphemes

@@ -1,4 +1,4 @@
-#include "core/passwords.h"
+#include "core/generator.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <sys/random.h>
 #include <vector>
 
-namespace passwords {
+namespace core::generator {
 
 namespace {
 
@@ -88,4 +88,4 @@ QString draw(const QString& alphabet, int length, const Random_Words& words)
     return text;
 }
 
-} // namespace passwords
+} // namespace core::generator
