@@ -160,8 +160,8 @@ int check(const Vault_Folder& folder, bool json)
     if (findings.empty())
         std::cout << core::printable(path) << ": no problems found" << std::endl;
     else
-        std::cout << core::printable(path) << ": " << counted(findings.size(), "problem", "problems") << " found"
-                  << std::endl;
+        std::cout << core::printable(path) << ": " << counted(findings.size(), "problem", "problems")
+                  << " found" << std::endl;
     return status;
 }
 
