@@ -46,6 +46,28 @@ inline long peak_resident_kib()
     return kib;
 }
 
+// With VAULTWELL_PROBE_MAPPINGS=FILE, the process's mappings (/proc/self/smaps)
+// are copied to FILE at the first call, for the breakdown of its memory: a
+// session calls it at its peak, before the report's call at its end.
+inline void keep_mappings()
+{
+    static bool kept = false;
+    const char* to = std::getenv("VAULTWELL_PROBE_MAPPINGS");
+    if (!to || kept)
+        return;
+    kept = true;
+    std::FILE* from = std::fopen("/proc/self/smaps", "r");
+    std::FILE* copy = std::fopen(to, "w");
+    char block[4096];
+    std::size_t got = 0;
+    while (from && copy && (got = std::fread(block, 1, sizeof block, from)) > 0)
+        std::fwrite(block, 1, got, copy);
+    if (from)
+        std::fclose(from);
+    if (copy)
+        std::fclose(copy);
+}
+
 [[noreturn]] inline void report(const char* what, long long value)
 {
     std::printf("%s %lld\n", what, value);
@@ -73,7 +95,10 @@ protected:
                 [session = session_] {
                     const char* mode = std::getenv("VAULTWELL_PROBE");
                     if (mode && std::strcmp(mode, "session") == 0)
-                        session([] { report("peak_kib", peak_resident_kib()); });
+                        session([] {
+                            keep_mappings();
+                            report("peak_kib", peak_resident_kib());
+                        });
                     else
                         report("cpu_ns", thread_cpu_ns());
                 },

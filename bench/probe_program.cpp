@@ -80,6 +80,8 @@ void session(probe::Done done)
                 shown += w->isVisible() ? 1 : 0;
             if (shown != 6)
                 probe::report("session_failed_windows", shown);
+            // The session's peak: most windows open at once.
+            probe::keep_mappings();
             main_window::object->back_icon->click();
         },
         [done] {
