@@ -1,6 +1,6 @@
 #include "cli/account.h"
 
-#include "cli/entries.h"
+#include "cli/errors.h"
 #include "cli/password.h"
 #include "storage/accounts.h"
 #include "storage/maintenance.h"

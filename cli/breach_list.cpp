@@ -1,6 +1,6 @@
 #include "cli/breach_list.h"
 
-#include "cli/entries.h"
+#include "cli/errors.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "cli/clip.h"
 
-#include "cli/entries.h"
+#include "cli/command_table.h"
+#include "cli/errors.h"
 #include "storage/descriptor.h"
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
@@ -457,17 +458,8 @@ bool wayland_session()
 
 std::unique_ptr<QCoreApplication> application(int& argc, char** argv)
 {
-    // The command is the first word that is no option, past the values of
-    // the options common to every command.
-    std::string_view command;
-    for (int i = 1; i < argc && command.empty(); ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--folder" || word == "--password-file" || word == "--password-fd")
-            ++i;
-        else if (!word.starts_with('-'))
-            command = word;
-    }
-    const bool clip = command == "clip";
+    const Command* command = named_command(argc, argv);
+    const bool clip = command && command->display;
     if (clip && is_set("DISPLAY") && !(wayland_session() && Wayland().ready()) && x_display_answers()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         // A helper that lives for seconds is no part of the desktop's session.

@@ -21,8 +21,19 @@ struct Outcome
     int signal_number = 0;
 };
 
+// The clipboard as vaultwell-cli-clip reaches it: that program sets it before
+// the command runs. vaultwell-cli, which loads no toolkit GUI library, leaves
+// it unset and runs vaultwell-cli-clip in its own place for clip.
+struct Session_Clipboard
+{
+    void (*require)();
+    Outcome (*hold)(const std::string& value, std::chrono::milliseconds timeout,
+                    const std::function<void()>& copied);
+};
+void use_session_clipboard(const Session_Clipboard& clipboard);
+
 // The command line's application object: a QGuiApplication on the X display
-// when the command is clip and the display answers, since the X11 clipboard
+// when the command needs the display (Command::display) and it answers, since the X11 clipboard
 // needs one; Qt Core alone otherwise, so that no other command touches a
 // display.
 std::unique_ptr<QCoreApplication> application(int& argc, char** argv);

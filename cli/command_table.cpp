@@ -1,8 +1,9 @@
 #include "cli/command_table.h"
 
-#include "cli/entries.h"
+#include "cli/errors.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace cli {
 
@@ -32,6 +33,37 @@ Option json_option()
     return {"json", "Write one JSON document instead of text (its keys: man vaultwell-cli)."};
 }
 
+Argument user_argument()
+{
+    return {"USER", "The account.", Kind::user};
+}
+
+Argument slot_argument()
+{
+    return {"SLOT", "The slot: its id (data_3) or its name, in any letter case.", Kind::slot};
+}
+
+Option format_option()
+{
+    return {"format",
+            "csv or json (default: json for a .json file, otherwise csv).",
+            Kind::choice,
+            "FORMAT",
+            {"csv", "json"}};
+}
+
+Format format_of(const Invocation& call, const QString& file)
+{
+    QString format = call.parser.value("format");
+    if (format.isEmpty())
+        format = file.endsWith(".json", Qt::CaseInsensitive) ? "json" : "csv";
+    if (format == "csv")
+        return Format::csv;
+    if (format == "json")
+        return Format::json;
+    throw Usage_Error("unknown format " + format.toStdString() + "; use csv or json");
+}
+
 int whole_number(const Invocation& call, const QString& name, int fallback, int low, int high)
 {
     if (!call.parser.isSet(name))
@@ -44,6 +76,49 @@ int whole_number(const Invocation& call, const QString& name, int fallback, int 
         throw Usage_Error("--" + name.toStdString() + " takes a whole number from " + std::to_string(low) +
                           " to " + std::to_string(high) + ", not " + text.toStdString());
     return number;
+}
+
+// Each command's row, from its own file under cli/commands.
+Command check_command();
+Command backup_command();
+Command export_command();
+Command import_command();
+Command list_command();
+Command show_command();
+Command clip_command();
+Command edit_command();
+Command clear_command();
+Command search_command();
+Command report_command();
+Command merge_command();
+Command generate_command();
+Command completion_command();
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table{
+        check_command(),  backup_command(), export_command(),   import_command(),     list_command(),
+        show_command(),   clip_command(),   edit_command(),     clear_command(),      search_command(),
+        report_command(), merge_command(),  generate_command(), completion_command(),
+    };
+    return table;
+}
+
+const Command* named_command(int argc, const char* const* argv)
+{
+    const std::vector<Option> common = common_options(Needs::account);
+    for (int i = 1; i < argc; ++i) {
+        const QString word = QString::fromLocal8Bit(argv[i]);
+        if (!word.startsWith('-')) {
+            const auto& table = commands();
+            const auto command = std::ranges::find(table, word, &Command::name);
+            return command == table.end() ? nullptr : &*command;
+        }
+        if (std::ranges::any_of(
+                common, [&](const Option& o) { return !o.value_name.isEmpty() && word == "--" + o.name; }))
+            ++i;
+    }
+    return nullptr;
 }
 
 } // namespace cli

@@ -4,14 +4,16 @@
 // parser, the help and the completion scripts alike. A command is one entry;
 // the table lists them in the order --help shows them.
 //
-// A command is added as one Command in a function returning its part of the
-// table, listed in commands() (cli/main.cpp). Its run function gets the
+// A command is one file, cli/commands/NAME.cpp: its code and a function
+// returning its Command, listed in commands() (cli/command_table.cpp). Its run function gets the
 // parsed Invocation and returns a status of cli/status.h; it throws
 // Usage_Error for a command-line mistake and Failure for anything it could not
 // do. A command on an account declares Needs::account and opens it through
 // cli::with_account (cli/account.h), which takes the folder, the password and
 // the login once for all; SLOT and FIELD arguments go through
 // cli::resolve_slot and cli::resolve_field (cli/names.h).
+#include "cli/entries.h"
+#include "cli/errors.h"
 #include "cli/folder.h"
 
 #include <QCommandLineParser>
@@ -93,6 +95,9 @@ struct Command
     std::vector<Option> options;
     Needs needs;
     int (*run)(const Invocation&);
+    // Puts something on the session's clipboard: runs in vaultwell-cli-clip,
+    // which starts the toolkit's GUI application on the display.
+    bool display = false;
 };
 
 // The common options of a command that needs what `needs` says.
@@ -101,11 +106,24 @@ std::vector<Option> common_options(Needs needs);
 // --json, for the commands that can write one JSON document.
 Option json_option();
 
+// USER and SLOT, as every command on an account's slots takes them.
+Argument user_argument();
+Argument slot_argument();
+
+// --format, csv or json, for the commands that read or write entries; and
+// the format it names, else the one file's name suggests.
+Option format_option();
+Format format_of(const Invocation& call, const QString& file);
+
 // The option's value as a whole number from low to high, or fallback when it
 // is not given; anything else is a Usage_Error.
 int whole_number(const Invocation& call, const QString& name, int fallback, int low, int high);
 
 // Every command, in the order of --help.
 const std::vector<Command>& commands();
+
+// The command that a program's arguments name: the first word that is no
+// option, past the values of the common options; null when there is none.
+const Command* named_command(int argc, const char* const* argv);
 
 } // namespace cli

@@ -1,15 +1,11 @@
 #include "cli/completion.h"
 
 #include "cli/entries.h"
+#include "cli/errors.h"
 #include "cli/names.h"
-#include "cli/status.h"
 #include "core/printable.h"
-#include "storage/accounts.h"
-#include "storage/maintenance.h"
 
-#include <iostream>
 #include <map>
-#include <sys/stat.h>
 
 namespace cli {
 
@@ -394,24 +390,6 @@ std::string fish_script(const std::vector<Command>& table)
     return out + "complete -c vaultwell-cli -n __fish_use_subcommand -a help -d 'describe a command'\n";
 }
 
-// The account names of the folder's users_data, when there is a file whose
-// users_data is a table; nothing otherwise.
-std::vector<std::string> account_names(const Vault_Folder& folder)
-{
-    struct stat st = {};
-    const std::string path = database_path(folder);
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    try {
-        storage::Connection db(path, storage::Access::read_only);
-        if (!storage::table_kind_fault(db, "users_data").empty())
-            return {};
-        return storage::user_name_list(db);
-    } catch (const storage::Error&) {
-        return {};
-    }
-}
-
 } // namespace
 
 std::string completion_script(const std::string& shell, const std::vector<Command>& table)
@@ -423,19 +401,6 @@ std::string completion_script(const std::string& shell, const std::vector<Comman
     if (shell == "fish")
         return fish_script(table);
     throw Usage_Error("unknown shell " + shell + "; use bash, zsh, fish or accounts");
-}
-
-int completion(const std::string& shell, const std::vector<Command>& table, const Vault_Folder& folder)
-{
-    if (shell != "accounts") {
-        std::cout << completion_script(shell, table) << std::flush;
-        return status::done;
-    }
-    std::string out;
-    for (const std::string& name : account_names(folder))
-        out += core::printable(name) + '\n';
-    std::cout << out << std::flush;
-    return status::done;
 }
 
 } // namespace cli

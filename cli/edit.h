@@ -1,18 +1,14 @@
 #pragma once
 
-#include "cli/folder.h"
 #include "storage/database.h"
 #include "storage/slots.h"
 
-#include <QStringList>
 #include <cstddef>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-// edit and clear: one slot changed from the command line, stored as its
-// editor's Save stores it.
+// One slot changed from the command line, stored as its editor's Save
+// stores it.
 namespace cli {
 
 // The editor label's word of a field.
@@ -41,20 +37,12 @@ std::vector<std::size_t> change_slot(storage::Connection& db, const std::string&
 std::vector<std::size_t> clear_slot(storage::Connection& db, const std::string& user_name,
                                     storage::Group group, const std::string& slot);
 
-// What the command line asks of edit.
-struct Edit_Request
-{
-    std::vector<std::string> set;      // FIELD=VALUE
-    std::vector<std::string> prompt;   // FIELD
-    std::vector<std::string> generate; // FIELD
-    int option = 5;
-    int length = 20;
-    bool draw_settings_given = false; // --option or --length
-};
+// The field words of changed, separated by ", ".
+std::string changed_words(storage::Group group, const std::vector<std::size_t>& changed);
 
-int edit_slot(const Vault_Folder& folder, const std::string& user_name, const std::string& slot,
-              const Edit_Request& request);
-
-int clear_slot_command(const Vault_Folder& folder, const std::string& user_name, const std::string& slot);
+struct Slot;
+// One line of what a command changed in a slot: field names only, as a value
+// may be a secret.
+void tell_changes(const Slot& slot, const std::string& user_name, const std::string& what);
 
 } // namespace cli

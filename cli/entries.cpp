@@ -1,5 +1,7 @@
 #include "cli/entries.h"
 
+#include "cli/errors.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

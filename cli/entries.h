@@ -2,26 +2,11 @@
 
 #include "storage/slots.h"
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace cli {
-
-// A failure the command reports as its one line on standard error.
-class Failure : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A mistake in the command line, reported with status 2.
-class Usage_Error : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The contents of one slot: the values of every column after val_no, in
 // column order, the feature name first.

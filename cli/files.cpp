@@ -1,6 +1,6 @@
 #include "cli/files.h"
 
-#include "cli/entries.h"
+#include "cli/errors.h"
 #include "storage/database.h"
 #include "storage/descriptor.h"
 #include "storage/private_file.h"
@@ -79,6 +79,15 @@ std::string read_file(const std::string& path)
     if (bytes.size() > max_import_bytes)
         throw too_large;
     return bytes;
+}
+
+void refuse_database(const std::string& destination, const std::string& database)
+{
+    struct stat a = {};
+    struct stat b = {};
+    if (::stat(destination.c_str(), &a) == 0 && ::stat(database.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino)
+        throw Failure(destination + " is the database itself; it was left unchanged");
 }
 
 } // namespace cli

@@ -22,6 +22,11 @@ void write_private_file(const std::string& destination, bool force,
 // command can refuse before it does its work.
 void refuse_existing(const std::string& destination, bool force);
 
+// Throws Failure when destination is the database file itself: replacing it
+// with a copy of itself would cut off a running program, whose writes would
+// then go to the file that was replaced.
+void refuse_database(const std::string& destination, const std::string& database);
+
 // The most an import file may hold: the 57 slots of an account fill a few
 // megabytes at most, and a file far beyond that is refused before it is parsed.
 inline constexpr std::size_t max_import_bytes = std::size_t{64} << 20;

@@ -1,6 +1,6 @@
 #include "cli/folder.h"
 
-#include "cli/entries.h"
+#include "cli/errors.h"
 #include "storage/database.h"
 
 #include <cstdlib>

@@ -1,8 +1,9 @@
 #include "cli/merge.h"
 
 #include "cli/account.h"
-#include "cli/commands.h"
 #include "cli/entries.h"
+#include "cli/errors.h"
+#include "cli/folder.h"
 #include "cli/password.h"
 #include "cli/status.h"
 #include "core/printable.h"

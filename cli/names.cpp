@@ -1,6 +1,7 @@
 #include "cli/names.h"
 
 #include "cli/entries.h"
+#include "cli/errors.h"
 #include "storage/vault.h"
 
 #include <QString>

@@ -1,7 +1,10 @@
 #include "cli/output.h"
 
+#include "cli/entries.h"
+#include "cli/names.h"
 #include "core/printable.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <iostream>
 #include <unistd.h>
@@ -34,6 +37,23 @@ std::string join(const std::vector<std::string>& items)
     for (const std::string& item : items)
         text += (text.empty() ? "" : ", ") + item;
     return text;
+}
+
+void print_slots(const std::string& user_name, const std::vector<Slot>& members, bool json)
+{
+    if (json) {
+        QJsonArray list;
+        for (const Slot& slot : members)
+            list.append(QJsonObject{{"slot", json_text(slot.id)},
+                                    {"group", json_text(group_name(slot.group))},
+                                    {"name", json_text(slot.name)}});
+        print_json({{"user", json_text(user_name)}, {"slots", list}});
+        return;
+    }
+    std::string out;
+    for (const Slot& slot : members)
+        out += slot.id + '\t' + group_name(slot.group) + '\t' + core::printable(slot.name) + '\n';
+    std::cout << out << std::flush;
 }
 
 } // namespace cli

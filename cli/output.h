@@ -10,11 +10,17 @@
 
 namespace cli {
 
+struct Slot;
+
 // One JSON document on standard output, indented, with a line end.
 void print_json(const QJsonObject& document);
 
 // Text as a JSON string; bytes that are not UTF-8 become U+FFFD.
 QString json_text(const std::string& text);
+
+// Slots as list and search print them: a line each (id, group, feature name,
+// separated by tabs), or one JSON document.
+void print_slots(const std::string& user_name, const std::vector<Slot>& members, bool json);
 
 // A value for a script: exactly as stored when standard output is not a
 // terminal (a pipe or a file), else escaped as printable() escapes it.

@@ -1,6 +1,6 @@
 #include "cli/password.h"
 
-#include "cli/entries.h"
+#include "cli/errors.h"
 #include "storage/descriptor.h"
 #include "storage/ending_signals.h"
 

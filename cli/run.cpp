@@ -1,12 +1,13 @@
 #include "cli/run.h"
 
 #include "cli/command_table.h"
-#include "cli/entries.h"
+#include "cli/errors.h"
 #include "cli/password.h"
 #include "cli/status.h"
 #include "core/printable.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <algorithm>
 #include <iostream>
 
@@ -212,6 +213,22 @@ int run(const QStringList& arguments, std::string& command)
         return status::done;
     }
     return run_command(find_command(words[0]), words.mid(1));
+}
+
+int run_program()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    std::string command;
+    int status = status::failed;
+    try {
+        return run(arguments.mid(1), command);
+    } catch (const Usage_Error& e) {
+        status = status::usage;
+        std::cerr << "vaultwell-cli" << command << ": " << core::printable(e.what()) << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "vaultwell-cli" << command << ": " << core::printable(e.what()) << std::endl;
+    }
+    return status;
 }
 
 } // namespace cli

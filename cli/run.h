@@ -12,6 +12,10 @@ namespace cli {
 // line. A command-line mistake is thrown as Usage_Error.
 int run(const QStringList& arguments, std::string& command);
 
+// Runs the command line of the application object and returns the exit
+// status; a mistake or failure is the error line on standard error.
+int run_program();
+
 // The status table, as --help, the manual and the README give it.
 std::string status_table();
 

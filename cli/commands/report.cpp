@@ -1,7 +1,7 @@
-#include "cli/report.h"
-
+// report: reused, weak, empty and breached passwords of an account.
 #include "cli/account.h"
 #include "cli/breach_list.h"
+#include "cli/command_table.h"
 #include "cli/names.h"
 #include "cli/output.h"
 #include "cli/status.h"
@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <zxcvbn.h>
 
@@ -160,8 +161,7 @@ QJsonArray json_of(const std::vector<Finding>& findings, const char* number_key)
     return list;
 }
 
-} // namespace
-
+// Never a password or a digest; changes nothing.
 int report(const Vault_Folder& folder, const std::string& user_name,
            const std::optional<std::string>& breach_file, bool json)
 {
@@ -184,6 +184,31 @@ int report(const Vault_Folder& folder, const std::string& user_name,
     else
         std::cout << text_of(found) << std::flush;
     return found.any() ? status::found : status::done;
+}
+
+} // namespace
+
+Command report_command()
+{
+    return {
+        "report",
+        "list reused, weak, empty and breached passwords",
+        "Asks USER's password and checks the passwords of the named slots: reused (slots that share one "
+        "password), weak (fewer than 10^6 guesses by zxcvbn's estimate), empty, and with --breached, those "
+        "in "
+        "an offline list of breached passwords. Prints one line per finding, naming the slot by id and "
+        "name, "
+        "and a summary, never a password or a digest. Exits 3 when it found something. Reads only.",
+        {user_argument()},
+        {{"breached",
+          "A breached-password list ordered by hash: SHA1HEX:COUNT lines, sorted; searched, never read "
+          "whole.",
+          Kind::file, "FILE"},
+         json_option()},
+        Needs::account,
+        [](const Invocation& call) {
+            return report(call.folder(), call.value(0), call.option("breached"), call.flag("json"));
+        }};
 }
 
 } // namespace cli

@@ -1,61 +1,25 @@
-#include "cli/view.h"
-
+// show: the fields of one slot, or one field's value for a script.
 #include "cli/account.h"
+#include "cli/command_table.h"
 #include "cli/entries.h"
+#include "cli/errors.h"
 #include "cli/names.h"
 #include "cli/output.h"
 #include "cli/status.h"
-#include "core/generator.h"
 #include "core/printable.h"
+#include "storage/database.h"
 #include "storage/vault.h"
 
-#include <QJsonArray>
+#include <QJsonObject>
 #include <algorithm>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace cli {
 
 namespace {
-
-using storage::Group;
-
-// Slots in list's form: text lines or a JSON document.
-void print_slots(const std::string& user_name, const std::vector<Slot>& members, bool json)
-{
-    if (json) {
-        QJsonArray list;
-        for (const Slot& slot : members)
-            list.append(QJsonObject{{"slot", json_text(slot.id)},
-                                    {"group", json_text(group_name(slot.group))},
-                                    {"name", json_text(slot.name)}});
-        print_json({{"user", json_text(user_name)}, {"slots", list}});
-        return;
-    }
-    std::string out;
-    for (const Slot& slot : members)
-        out += slot.id + '\t' + group_name(slot.group) + '\t' + core::printable(slot.name) + '\n';
-    std::cout << out << std::flush;
-}
-
-bool contains_without_case(const std::string& text, const QString& wanted)
-{
-    return QString::fromStdString(text).contains(wanted, Qt::CaseInsensitive);
-}
-
-// Whether the slot's feature name, username or first reference holds text.
-bool slot_matches(storage::Connection& db, const std::string& user_name, const Slot& slot,
-                  const QString& text)
-{
-    if (contains_without_case(slot.name, text))
-        return true;
-    const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
-    const auto& columns = storage::shape(slot.group).columns;
-    for (std::string_view column : {"username", "ref_1"})
-        if (const auto at = static_cast<std::size_t>(std::ranges::find(columns, column) - columns.begin());
-            row && at < columns.size() && at < row->size() && contains_without_case((*row)[at], text))
-            return true;
-    return false;
-}
 
 // The values of the slot's fields after fe_name's column; an empty slot
 // holds nothing yet, as the editor shows it: only its name.
@@ -90,37 +54,6 @@ void print_fields(const Slot& slot, const std::vector<std::string>& values, bool
         std::cout << out << std::flush;
 }
 
-} // namespace
-
-int generate(int option, int length)
-{
-    std::cout << core::generator::draw(core::generator::alphabet(option), length).toStdString() << std::endl;
-    return status::done;
-}
-
-int list_slots(const Vault_Folder& folder, const std::string& user_name, bool all, bool json)
-{
-    std::vector<Slot> members;
-    with_account(folder, user_name, storage::Access::read_only, [&](storage::Connection& db) {
-        members = all ? slots_of(db, user_name) : named_slots_of(db, user_name);
-    });
-    print_slots(user_name, members, json);
-    return status::done;
-}
-
-int search_slots(const Vault_Folder& folder, const std::string& user_name, const std::string& text, bool json)
-{
-    const QString wanted = QString::fromStdString(text);
-    std::vector<Slot> found;
-    with_account(folder, user_name, storage::Access::read_only, [&](storage::Connection& db) {
-        for (const Slot& slot : named_slots_of(db, user_name))
-            if (slot_matches(db, user_name, slot, wanted))
-                found.push_back(slot);
-    });
-    print_slots(user_name, found, json);
-    return status::done;
-}
-
 int show_slot(const Vault_Folder& folder, const std::string& user_name, const std::string& slot_text,
               bool show_password, const std::optional<std::string>& field, bool json)
 {
@@ -144,6 +77,32 @@ int show_slot(const Vault_Folder& folder, const std::string& user_name, const st
     }
     print_fields(*slot, values, show_password, json);
     return status::done;
+}
+
+} // namespace
+
+Command show_command()
+{
+    return {
+        "show",
+        "print the fields of one slot",
+        "Asks USER's password and prints the fields of SLOT as name: value lines, under the names of the "
+        "JSON "
+        "export; password fields show as ******** unless --show-password is given. Reads only.",
+        {user_argument(), slot_argument()},
+        {{"show-password", "Print the password fields too."},
+         {"field",
+          "Print only this field's value and a line end, password fields included: exactly as stored when "
+          "standard output is not a terminal. NAME is the editor's label as a word (feature-name, "
+          "reference-1, card-number, pin-code, ...), an import column name (title, url, notes) or a column "
+          "name.",
+          Kind::field, "NAME"},
+         json_option()},
+        Needs::account,
+        [](const Invocation& call) {
+            return show_slot(call.folder(), call.value(0), call.value(1), call.flag("show-password"),
+                             call.option("field"), call.flag("json"));
+        }};
 }
 
 } // namespace cli
