@@ -3,6 +3,7 @@
 #include "cli/account.h"
 #include "cli/entries.h"
 #include "cli/names.h"
+#include "cli/output.h"
 #include "cli/password.h"
 #include "cli/status.h"
 #include "core/generator.h"
@@ -23,10 +24,10 @@ using storage::Group;
 
 std::string changed_words(Group group, const std::vector<std::size_t>& changed)
 {
-    std::string text;
+    std::vector<std::string> words;
     for (std::size_t field : changed)
-        text += (text.empty() ? "" : ", ") + field_word(group, field);
-    return text;
+        words.push_back(field_word(group, field));
+    return join(words);
 }
 
 // Stores values as the editor's Save stores its fields, inside the transaction
@@ -46,12 +47,11 @@ std::vector<std::size_t> store(storage::Connection& db, const std::string& user_
     return changed;
 }
 
-// The slot's row, read in a transaction that holds the write lock until the
+// The slot's row, read in the transaction that holds the write lock until the
 // change is committed.
 storage::Row locked_row(storage::Connection& db, const std::string& user_name, Group group,
                         const std::string& slot)
 {
-    db.begin_immediate();
     auto row = storage::slot_record(db, user_name, group, slot);
     if (!row || row->size() != storage::shape(group).columns.size())
         throw Failure(user_name + " has no row " + slot + " of its shape; vaultwell-cli check says more");
@@ -72,7 +72,7 @@ struct Wanted
 
 std::size_t resolve(Group group, const std::string& slot, const std::string& word)
 {
-    return resolve_field(group, word, slot).column - 1;
+    return resolve_field(group, word, slot).index;
 }
 
 Usage_Error secret_refused(const std::string& word)
@@ -115,7 +115,7 @@ void refuse_without_group(const Edit_Request& request)
                 continue;
             }
             known = true;
-            if (is_secret_field(group, field))
+            if (is_secret(group, field))
                 secret_word = field_word(group, field);
             else
                 always_secret = false;
@@ -138,7 +138,7 @@ std::vector<Wanted> wanted_fields(Group group, const std::string& slot, const Ed
             // Not repeated: it may be a value, such as a password given by mistake.
             throw Usage_Error("--set takes FIELD=VALUE, and one of its arguments has no =");
         const std::size_t field = resolve(group, slot, pair.substr(0, equals));
-        if (is_secret_field(group, field))
+        if (is_secret(group, field))
             throw secret_refused(field_word(group, field));
         const std::string value = pair.substr(equals + 1);
         if (field == 0 && storage::counts_as_empty(value))
@@ -183,26 +183,51 @@ std::string prompted(const std::string& word, const std::string& slot, bool from
 
 } // namespace
 
-std::string field_word(Group group, std::size_t index)
+void check_edit_request(Group group, const std::string& slot, const Edit_Request& request)
 {
-    return fields_of(group)[index].word;
+    wanted_fields(group, slot, request);
 }
 
-bool is_secret_field(Group group, std::size_t index)
+std::vector<Field_Value> requested_values(Group group, const std::string& slot, const Edit_Request& request)
 {
-    return is_password_column(group, index + 1);
+    const std::vector<Wanted> wanted = wanted_fields(group, slot, request);
+    const bool from_input = standard_input_is_free() || !isatty(STDIN_FILENO);
+    std::vector<Field_Value> values;
+    for (const Wanted& w : wanted) {
+        switch (w.from) {
+        case Wanted::From::command_line:
+            values.push_back({w.field, w.value});
+            break;
+        case Wanted::From::prompt:
+            values.push_back({w.field, prompted(field_word(group, w.field), slot, from_input)});
+            break;
+        case Wanted::From::generator:
+            values.push_back(
+                {w.field, core::generator::draw(core::generator::alphabet(request.option), request.length)
+                              .toStdString()});
+            break;
+        }
+    }
+    return values;
 }
 
 std::vector<std::size_t> change_slot(storage::Connection& db, const std::string& user_name, Group group,
                                      const std::string& slot, const std::vector<Field_Value>& changes)
 {
+    db.begin_immediate();
+    return change_locked_slot(db, user_name, group, slot, changes);
+}
+
+std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::string& user_name,
+                                            Group group, const std::string& slot,
+                                            const std::vector<Field_Value>& changes)
+{
     const storage::Row before = locked_row(db, user_name, group, slot);
-    std::vector<std::string> values;
-    for (std::size_t column = 1; column < before.size(); ++column)
-        values.push_back(before.text(column));
+    std::vector<std::string> row;
+    for (std::size_t column = 0; column < before.size(); ++column)
+        row.push_back(before.text(column));
     // The editor of an empty slot opens with its fields blank, whatever the row holds.
-    if (storage::counts_as_empty(values.front()))
-        std::fill(values.begin() + 1, values.end(), std::string());
+    std::vector<std::string> values = shown_values(group, row);
     bool named = false;
     for (const Field_Value& change : changes) {
         values.at(change.field) = change.value;
@@ -221,6 +246,7 @@ std::vector<std::size_t> change_slot(storage::Connection& db, const std::string&
 std::vector<std::size_t> clear_slot(storage::Connection& db, const std::string& user_name, Group group,
                                     const std::string& slot)
 {
+    db.begin_immediate();
     const storage::Row before = locked_row(db, user_name, group, slot);
     return store(db, user_name, group, slot, before, storage::cleared_values(group));
 }
@@ -241,7 +267,7 @@ int edit_slot(const Vault_Folder& folder, const std::string& user_name, const st
 {
     // A slot given by its id has its fields checked before the password is asked.
     if (const auto by_id = slot_by_id(slot_text))
-        wanted_fields(by_id->group, by_id->id, request);
+        check_edit_request(by_id->group, by_id->id, request);
     else
         refuse_without_group(request);
     Slot slot;
@@ -250,26 +276,8 @@ int edit_slot(const Vault_Folder& folder, const std::string& user_name, const st
         folder, user_name, storage::Access::read_write,
         [&](storage::Connection& db) {
             slot = resolve_slot(db, user_name, slot_text);
-            const std::vector<Wanted> wanted = wanted_fields(slot.group, slot.id, request);
             // Typed or drawn once the login is checked, and before the write lock is taken.
-            const bool from_input = standard_input_is_free() || !isatty(STDIN_FILENO);
-            std::vector<Field_Value> changes;
-            for (const Wanted& w : wanted) {
-                const std::string word = field_word(slot.group, w.field);
-                switch (w.from) {
-                case Wanted::From::command_line:
-                    changes.push_back({w.field, w.value});
-                    break;
-                case Wanted::From::prompt:
-                    changes.push_back({w.field, prompted(word, slot.id, from_input)});
-                    break;
-                case Wanted::From::generator:
-                    changes.push_back({w.field, core::generator::draw(
-                                                    core::generator::alphabet(request.option), request.length)
-                                                    .toStdString()});
-                    break;
-                }
-            }
+            const std::vector<Field_Value> changes = requested_values(slot.group, slot.id, request);
             changed = change_slot(db, user_name, slot.group, slot.id, changes);
         },
         "; nothing was changed");
@@ -293,6 +301,47 @@ int clear_slot_command(const Vault_Folder& folder, const std::string& user_name,
                  changed.empty() ? "clear already, nothing changed"
                                  : "cleared, " + changed_words(slot.group, changed) + " changed");
     return status::done;
+}
+
+} // namespace cli
+
+namespace cli {
+
+std::vector<Option> edit_options()
+{
+    return {{"set", "Set FIELD to VALUE; may be given more than once.", Kind::text, "FIELD=VALUE"},
+            {"prompt",
+             "Ask FIELD's value twice without echo on the terminal, or read it as one line of standard input "
+             "when the password came from --password-file or --password-fd, or standard input is not a "
+             "terminal; may be given more than once.",
+             Kind::field, "FIELD"},
+            {"generate",
+             "Store a password drawn as generate draws it in FIELD (alone: password).",
+             Kind::field,
+             "FIELD",
+             {},
+             "password"},
+            {"option",
+             "The generator's alphabet, 1 to 5 (default: 5).",
+             Kind::choice,
+             "N",
+             {"1", "2", "3", "4", "5"}},
+            {"length", "The generated password's length, 5 to 500 (default: 20).", Kind::number, "L"}};
+}
+
+Edit_Request edit_request(const Invocation& call)
+{
+    Edit_Request request;
+    for (const QString& v : call.parser.values("set"))
+        request.set.push_back(v.toStdString());
+    for (const QString& v : call.parser.values("prompt"))
+        request.prompt.push_back(v.toStdString());
+    for (const QString& v : call.parser.values("generate"))
+        request.generate.push_back(v.toStdString());
+    request.option = whole_number(call, "option", 5, 1, 5);
+    request.length = whole_number(call, "length", 20, 5, 500);
+    request.draw_settings_given = call.flag("option") || call.flag("length");
+    return request;
 }
 
 } // namespace cli

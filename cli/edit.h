@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/command_table.h"
 #include "cli/folder.h"
 #include "storage/database.h"
 #include "storage/slots.h"
@@ -15,14 +16,9 @@
 // editor's Save stores it.
 namespace cli {
 
-// The editor label's word of a field.
-std::string field_word(storage::Group group, std::size_t index);
-// A field its editor masks: never taken from the command line, never printed.
-bool is_secret_field(storage::Group group, std::size_t index);
-
 struct Field_Value
 {
-    std::size_t field;
+    std::size_t field; // a Field's index
     std::string value;
 };
 
@@ -35,6 +31,12 @@ struct Field_Value
 std::vector<std::size_t> change_slot(storage::Connection& db, const std::string& user_name,
                                      storage::Group group, const std::string& slot,
                                      const std::vector<Field_Value>& changes);
+
+// change_slot inside a transaction the caller began with begin_immediate(),
+// so that it may choose the slot under the write lock.
+std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::string& user_name,
+                                            storage::Group group, const std::string& slot,
+                                            const std::vector<Field_Value>& changes);
 
 // Within one transaction: stores what the editor's Clear then Save stores.
 // Returns the fields whose stored value changed.
@@ -51,6 +53,21 @@ struct Edit_Request
     int length = 20;
     bool draw_settings_given = false; // --option or --length
 };
+
+// --set, --prompt, --generate, --option and --length, for every command
+// that fills a slot's fields, and what they ask.
+std::vector<Option> edit_options();
+Edit_Request edit_request(const Invocation& call);
+
+// The mistakes of the request found before the password is asked, as a
+// Usage_Error: unknown or repeated fields, a secret given on the command
+// line, nothing to change. slot names the slot in messages; empty, the group.
+void check_edit_request(storage::Group group, const std::string& slot, const Edit_Request& request);
+
+// The values the request sets, as given, typed (the prompt names slot) or
+// drawn; asked once the login is checked and before the write lock is taken.
+std::vector<Field_Value> requested_values(storage::Group group, const std::string& slot,
+                                          const Edit_Request& request);
 
 int edit_slot(const Vault_Folder& folder, const std::string& user_name, const std::string& slot,
               const Edit_Request& request);

@@ -7,6 +7,7 @@
 #include "cli/clip_command.h"
 #endif
 #include "cli/commands.h"
+#include "cli/commands/add.h"
 #include "cli/completion.h"
 #include "cli/edit.h"
 #include "cli/merge.h"
@@ -215,38 +216,12 @@ std::vector<Command> change_commands()
          "can read it: give it with --prompt or --generate. Prints the fields that changed, never a value. "
          "A feature name that marks the slot empty is refused.",
          {user_argument, slot_argument},
-         {{"set", "Set FIELD to VALUE; may be given more than once.", Kind::text, "FIELD=VALUE"},
-          {"prompt",
-           "Ask FIELD's value twice without echo on the terminal, or read it as one line of standard input "
-           "when the password came from --password-file or --password-fd, or standard input is not a "
-           "terminal; may be given more than once.",
-           Kind::field, "FIELD"},
-          {"generate",
-           "Store a password drawn as generate draws it in FIELD (alone: password).",
-           Kind::field,
-           "FIELD",
-           {},
-           "password"},
-          {"option",
-           "The generator's alphabet, 1 to 5 (default: 5).",
-           Kind::choice,
-           "N",
-           {"1", "2", "3", "4", "5"}},
-          {"length", "The generated password's length, 5 to 500 (default: 20).", Kind::number, "L"}},
+         edit_options(),
          Needs::account,
          [](const Invocation& call) {
-             Edit_Request request;
-             for (const QString& v : call.parser.values("set"))
-                 request.set.push_back(v.toStdString());
-             for (const QString& v : call.parser.values("prompt"))
-                 request.prompt.push_back(v.toStdString());
-             for (const QString& v : call.parser.values("generate"))
-                 request.generate.push_back(v.toStdString());
-             request.option = whole_number(call, "option", 5, 1, 5);
-             request.length = whole_number(call, "length", 20, 5, 500);
-             request.draw_settings_given = call.flag("option") || call.flag("length");
-             return edit_slot(call.folder(), call.value(0), call.value(1), request);
+             return edit_slot(call.folder(), call.value(0), call.value(1), edit_request(call));
          }},
+        add_command(),
         {"clear",
          "empty one slot as its editor's Clear and Save do",
          "Asks USER's password and stores in SLOT what its editor's Clear followed by Save stores: the "
