@@ -87,6 +87,7 @@ Command list_command();
 Command show_command();
 Command clip_command();
 Command edit_command();
+Command add_command();
 Command clear_command();
 Command search_command();
 Command report_command();
@@ -97,9 +98,9 @@ Command completion_command();
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
-        check_command(),  backup_command(), export_command(),   import_command(),     list_command(),
-        show_command(),   clip_command(),   edit_command(),     clear_command(),      search_command(),
-        report_command(), merge_command(),  generate_command(), completion_command(),
+        check_command(),  backup_command(), export_command(), import_command(),   list_command(),
+        show_command(),   clip_command(),   edit_command(),   add_command(),      clear_command(),
+        search_command(), report_command(), merge_command(),  generate_command(), completion_command(),
     };
     return table;
 }

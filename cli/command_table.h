@@ -11,7 +11,7 @@
 // do. A command on an account declares Needs::account and opens it through
 // cli::with_account (cli/account.h), which takes the folder, the password and
 // the login once for all; SLOT and FIELD arguments go through
-// cli::resolve_slot and cli::resolve_field (cli/names.h).
+// cli::resolve_slot (cli/names.h) and cli::resolve_field (cli/vocabulary.h).
 #include "cli/entries.h"
 #include "cli/errors.h"
 #include "cli/folder.h"

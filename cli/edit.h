@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/command_table.h"
 #include "storage/database.h"
 #include "storage/slots.h"
 
@@ -11,14 +12,9 @@
 // stores it.
 namespace cli {
 
-// The editor label's word of a field.
-std::string field_word(storage::Group group, std::size_t index);
-// A field its editor masks: never taken from the command line, never printed.
-bool is_secret_field(storage::Group group, std::size_t index);
-
 struct Field_Value
 {
-    std::size_t field;
+    std::size_t field; // a Field's index
     std::string value;
 };
 
@@ -32,6 +28,12 @@ std::vector<std::size_t> change_slot(storage::Connection& db, const std::string&
                                      storage::Group group, const std::string& slot,
                                      const std::vector<Field_Value>& changes);
 
+// change_slot inside a transaction the caller began with begin_immediate(),
+// so that it may choose the slot under the write lock.
+std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::string& user_name,
+                                            storage::Group group, const std::string& slot,
+                                            const std::vector<Field_Value>& changes);
+
 // Within one transaction: stores what the editor's Clear then Save stores.
 // Returns the fields whose stored value changed.
 std::vector<std::size_t> clear_slot(storage::Connection& db, const std::string& user_name,
@@ -44,5 +46,38 @@ struct Slot;
 // One line of what a command changed in a slot: field names only, as a value
 // may be a secret.
 void tell_changes(const Slot& slot, const std::string& user_name, const std::string& what);
+
+// What the command line asks of a command that fills a slot's fields.
+struct Edit_Request
+{
+    std::vector<std::string> set;      // FIELD=VALUE
+    std::vector<std::string> prompt;   // FIELD
+    std::vector<std::string> generate; // FIELD
+    int option = 5;
+    int length = 20;
+    bool draw_settings_given = false; // --option or --length
+};
+
+// --set, --prompt, --generate, --option and --length, for every command
+// that fills a slot's fields, and what they ask.
+std::vector<Option> edit_options();
+Edit_Request edit_request(const Invocation& call);
+
+// The mistakes of the request found before the password is asked, as a
+// Usage_Error: unknown or repeated fields, a secret given on the command
+// line, nothing to change. slot names the slot in messages; empty, the group.
+void check_edit_request(storage::Group group, const std::string& slot, const Edit_Request& request);
+
+// The mistakes found without the slot's group, for a slot given by name,
+// whose group is known only once the account is open: a secret in --set is
+// refused when the word names a masked field in every group that knows it,
+// before the password is asked and while the secret is still in the
+// process's arguments.
+void refuse_without_group(const Edit_Request& request);
+
+// The values the request sets, as given, typed (the prompt names slot) or
+// drawn; asked once the login is checked and before the write lock is taken.
+std::vector<Field_Value> requested_values(storage::Group group, const std::string& slot,
+                                          const Edit_Request& request);
 
 } // namespace cli

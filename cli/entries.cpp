@@ -40,29 +40,10 @@ QString group_key(Group group)
     return QString::fromStdString(group_name(group));
 }
 
-// What a CSV column holds, in the order of the password slot's columns.
-enum Field
+// A CSV file holds password slots: one column per field.
+std::size_t csv_field_count()
 {
-    title,
-    username,
-    password,
-    url,
-    notes,
-    field_count
-};
-
-// Header names that other password managers write for each field, lower case;
-// where a file names two of one field, the earlier in this list wins.
-const std::array<std::vector<std::string_view>, field_count>& header_names()
-{
-    static const std::array<std::vector<std::string_view>, field_count> names{{
-        {"title", "name"},
-        {"username", "login_username"},
-        {"password", "login_password"},
-        {"url", "login_uri"},
-        {"notes", "note", "extra"},
-    }};
-    return names;
+    return fields_of(Group::password).size();
 }
 
 std::string lower_trimmed(std::string text)
@@ -112,18 +93,18 @@ void require_text(std::string_view bytes)
         throw Failure("the file is not UTF-8 text");
 }
 
-// Where each field stands in the header; -1 where it is not named.
-std::array<int, field_count> column_positions(const std::vector<std::string>& header)
+// Where each field stands in the header; -1 where it is not named. Where a
+// file names one field twice, the name import prefers wins.
+std::vector<int> column_positions(const std::vector<std::string>& header)
 {
-    std::array<int, field_count> position;
-    position.fill(-1);
+    std::vector<int> position(csv_field_count(), -1);
     bool known = false;
-    for (int field = 0; field < field_count; ++field)
-        for (std::string_view name : header_names()[static_cast<std::size_t>(field)]) {
+    for (std::size_t field = 0; field < position.size(); ++field)
+        for (std::string_view name : import_names(Group::password, field)) {
             auto found =
                 std::ranges::find_if(header, [&](const std::string& h) { return lower_trimmed(h) == name; });
-            if (found != header.end() && position[static_cast<std::size_t>(field)] < 0) {
-                position[static_cast<std::size_t>(field)] = static_cast<int>(found - header.begin());
+            if (found != header.end() && position[field] < 0) {
+                position[field] = static_cast<int>(found - header.begin());
                 known = true;
             }
         }
@@ -134,19 +115,6 @@ std::array<int, field_count> column_positions(const std::vector<std::string>& he
 }
 
 } // namespace
-
-std::string group_name(Group group)
-{
-    switch (group) {
-    case Group::password:
-        return "password";
-    case Group::payment:
-        return "payment";
-    case Group::address:
-        break;
-    }
-    return "address";
-}
 
 std::string write_csv(const std::vector<Entry>& entries)
 {
@@ -206,16 +174,18 @@ std::vector<Entry> read_csv(std::string_view bytes)
         throw Failure("the file is empty; a CSV file starts with a header naming its columns");
 
     const auto& header = out.records.front();
-    const std::array<int, field_count> position = column_positions(header);
+    const std::vector<int> position = column_positions(header);
+    const std::size_t title = 0;
+    const std::size_t url = field_of_column(Group::password, "ref_1")->index;
     std::vector<Entry> entries;
     for (std::size_t r = 1; r < out.records.size(); ++r) {
         const auto& record = out.records[r];
         if (record.size() != header.size())
             throw Failure("record " + std::to_string(r + 1) + " has " + std::to_string(record.size()) +
                           " fields but the header names " + std::to_string(header.size()));
-        Entry entry{Group::password, std::vector<std::string>(field_count)};
+        Entry entry{Group::password, std::vector<std::string>(position.size())};
         bool any = false;
-        for (std::size_t field = 0; field < field_count; ++field)
+        for (std::size_t field = 0; field < position.size(); ++field)
             if (position[field] >= 0) {
                 entry.values[field] = record[static_cast<std::size_t>(position[field])];
                 any = any || !entry.values[field].empty();

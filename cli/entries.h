@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/vocabulary.h"
 #include "storage/slots.h"
 
 #include <string>
@@ -15,10 +16,6 @@ struct Entry
     storage::Group group;
     std::vector<std::string> values;
 };
-
-// "password", "payment" or "address": the group's name in messages and the
-// key of its list in JSON.
-std::string group_name(storage::Group group);
 
 enum class Format
 {

@@ -4,6 +4,7 @@
 #include "cli/entries.h"
 #include "cli/errors.h"
 #include "cli/folder.h"
+#include "cli/output.h"
 #include "cli/password.h"
 #include "cli/status.h"
 #include "core/printable.h"
@@ -110,7 +111,7 @@ storage::Vault_Copy read_copy(storage::Connection& db, const std::string& path, 
 
 std::string slot_name(Group group, int slot, const std::string& feature_name)
 {
-    return storage::slot_id(group, slot) + " \"" + core::printable(feature_name) + "\"";
+    return slot_label(storage::slot_id(group, slot), feature_name);
 }
 
 std::string step_line(const Merge_Step& step, bool three_way)
@@ -138,11 +139,6 @@ std::string step_line(const Merge_Step& step, bool three_way)
                group_name(step.group) + " slot is left empty for it";
     return "conflict: " + here + " kept; the other copy's " + there + " stored in " +
            storage::slot_id(step.group, step.target);
-}
-
-std::string count(std::size_t n, const std::string& one, const std::string& many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // A word for the shell, quoted when it must be; an apostrophe is closed,
@@ -181,7 +177,7 @@ void print_text(std::ostream& stream, const Vault_Folder& folder, const Merge_Re
     for (const Other_Account& account : outcome.other_accounts)
         out += "other account: \"" + core::printable(account.user) + "\" " +
                (account.error.empty()
-                    ? "holds " + count(account.lacking, "slot", "slots") + " in the other copy that " +
+                    ? "holds " + counted(account.lacking, "slot", "slots") + " in the other copy that " +
                           core::printable(path) + " lacks; merge it with: " +
                           core::printable(merge_command(folder.path, account.user, request.other))
                     : "cannot be compared (" + core::printable(account.error) + ")") +
@@ -193,14 +189,14 @@ void print_text(std::ostream& stream, const Vault_Folder& folder, const Merge_Re
                core::printable(request.user_name) + " in " + core::printable(request.other) + "; " +
                (request.dry_run ? "nothing was changed" : core::printable(path) + " was not changed") + "\n";
     else if (request.dry_run)
-        out += "dry run: " + count(changed, "slot", "slots") + " of " + core::printable(request.user_name) +
+        out += "dry run: " + counted(changed, "slot", "slots") + " of " + core::printable(request.user_name) +
                " would change in " + core::printable(path) + "; nothing was changed\n";
     else if (outcome.stored)
         out += "merged " + core::printable(request.other) + " into " + core::printable(path) + ": " +
-               count(changed, "slot", "slots") + " of " + core::printable(request.user_name) + " changed\n";
+               counted(changed, "slot", "slots") + " of " + core::printable(request.user_name) + " changed\n";
     if (left > 0 && !request.partial)
         out += "nothing " + std::string(request.dry_run ? "would be" : "was") +
-               " stored: " + count(left, "slot does", "slots do") + " not fit in the empty slots of " +
+               " stored: " + counted(left, "slot does", "slots do") + " not fit in the empty slots of " +
                (left == 1 ? "its" : "their") + " group (--partial stores what fits)\n";
     stream << out << std::flush;
 }
@@ -445,7 +441,7 @@ std::vector<std::string> copy_findings(const std::string& folder, const std::str
             }
             try {
                 if (const std::size_t n = lacking_slots(copy_reader, file, here_reader, path, user); n > 0)
-                    findings.push_back(account + "holds " + count(n, "slot", "slots") + " " + path +
+                    findings.push_back(account + "holds " + counted(n, "slot", "slots") + " " + path +
                                        " lacks; merge it with: " + merge_command(folder, user, file));
             } catch (const storage::Error& e) {
                 findings.push_back(account + "cannot be compared (" + e.what() + ")");

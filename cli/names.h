@@ -1,7 +1,8 @@
 #pragma once
 
-// Slots by id or by name, fields by the words users know, and the one walk
-// over an account's slots.
+// Slots by id or by name, and the one walk over an account's slots; fields
+// and their words are the vocabulary's.
+#include "cli/vocabulary.h"
 #include "storage/database.h"
 #include "storage/slots.h"
 
@@ -41,30 +42,5 @@ Slot resolve_slot(storage::Connection& db, const std::string& user_name, const s
 
 // "data_1 to data_48, payment_options_1 to …", for messages.
 std::string slot_ranges();
-
-// A field of a group: the index of its column in storage::shape(group).columns
-// (1 is fe_name), and its word as the editor labels it ("reference-1").
-struct Field
-{
-    std::size_t column;
-    std::string word;
-};
-
-// The group's fields in column order, under their editor words.
-std::vector<Field> fields_of(storage::Group group);
-
-// The field that word names in the group: its editor word ("feature-name",
-// "reference-1", "pin-code"), an import column name ("title", "name", "url",
-// "notes", …) or its column name ("fe_name"), in any ASCII letter case.
-// Anything else is a Usage_Error that lists the group's words; slot_id names
-// the slot in it.
-Field resolve_field(storage::Group group, const std::string& word, const std::string& slot_id);
-
-// The words a field of the group may be named by that completion offers:
-// the editor words, then the import names.
-std::vector<std::string> field_words(storage::Group group);
-
-// Whether the column of the group holds a password (masked unless asked for).
-bool is_password_column(storage::Group group, std::size_t column);
 
 } // namespace cli

@@ -31,11 +31,11 @@ std::string counted(std::size_t count, const std::string& one, const std::string
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string join(const std::vector<std::string>& items)
+std::string join(const std::vector<std::string>& items, const std::string& separator)
 {
     std::string text;
-    for (const std::string& item : items)
-        text += (text.empty() ? "" : ", ") + item;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i ? separator : std::string()) + items[i];
     return text;
 }
 

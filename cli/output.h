@@ -29,7 +29,7 @@ std::string as_data(const std::string& value);
 // "1 problem", "2 problems".
 std::string counted(std::size_t count, const std::string& one, const std::string& many);
 
-// The items separated by ", ".
-std::string join(const std::vector<std::string>& items);
+// The items separated by separator.
+std::string join(const std::vector<std::string>& items, const std::string& separator = ", ");
 
 } // namespace cli

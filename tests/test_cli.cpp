@@ -1339,23 +1339,25 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addRow("password slot")
             << QStringList{"show", "ada", "data_3"}
-            << QStringList{"fe_name: Mail", "username: ada@mail", "password: ********",
-                           "ref_1: https://mail.example", "ref_2: "};
+            << QStringList{"feature-name: Mail", "username: ada@mail", "password: ********",
+                           "reference-1: https://mail.example", "reference-2: "};
         QTest::addRow("password slot, --show-password")
             << QStringList{"show", "ada", "data_3", "--show-password"}
-            << QStringList{"fe_name: Mail", "username: ada@mail", "password: mail-secret-1",
-                           "ref_1: https://mail.example", "ref_2: "};
+            << QStringList{"feature-name: Mail", "username: ada@mail", "password: mail-secret-1",
+                           "reference-1: https://mail.example", "reference-2: "};
         QTest::addRow("payment slot")
             << QStringList{"show", "ada", "payment_options_2"}
-            << QStringList{"fe_name: Visa",      "card_number: 4111 1111", "name_on_card: Ada L",
-                           "expiry_date: 12/30", "username: card-user",    "password: ********"};
-        QTest::addRow("address slot")
-            << QStringList{"show", "ada", "address_box_4"}
-            << QStringList{"fe_name: Home", "line_1: 1 Road", "line_2: ",   "city: Town",
-                           "district: ",    "state: ",        "pin_code: 7"};
+            << QStringList{"feature-name: Visa", "card-number: 4111 1111", "name-on-card: Ada L",
+                           "expiry-date: 12/30", "username: card-user",    "password: ********"};
+        QTest::addRow("address slot") << QStringList{"show", "ada", "address_box_4"}
+                                      << QStringList{"feature-name: Home", "address-line-1: 1 Road",
+                                                     "address-line-2: ",   "town-city: Town",
+                                                     "district: ",         "state: ",
+                                                     "pin-code: 7"};
         QTest::addRow("an empty slot")
             << QStringList{"show", "ada", "data_1", "--show-password"}
-            << QStringList{"fe_name: empty", "username: ", "password: ", "ref_1: ", "ref_2: "};
+            << QStringList{"feature-name: empty",
+                           "username: ", "password: ", "reference-1: ", "reference-2: "};
     }
 
     void show_masks_password_fields_unless_asked()
@@ -1369,6 +1371,66 @@ private slots:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, "");
         QCOMPARE(run.out, shown.join('\n') + '\n');
+    }
+
+    // What show prints is what --field takes: every word of its lines and of
+    // its JSON keys names the field whose value it shows, in each group.
+    void show_prints_the_words_field_takes_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QStringList>("values");
+        QTest::addRow("password") << "data_3"
+                                  << QStringList{"Mail", "ada@mail", "mail-pw", "https://mail.example",
+                                                 "note"};
+        QTest::addRow("payment") << "payment_options_2" << QStringList{"Visa",  "4111 1111", "Ada L",
+                                                                       "12/30", "card-user", "card-pw"};
+        QTest::addRow("address") << "address_box_4"
+                                 << QStringList{"Home", "1 Road", "Flat 2", "Town", "Shire", "State", "7"};
+    }
+
+    void show_prints_the_words_field_takes()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QStringList, values);
+        const Group group = slot.startsWith("data_")      ? Group::password
+                            : slot.startsWith("payment_") ? Group::payment
+                                                          : Group::address;
+        std::vector<std::string> stored;
+        for (const QString& value : values)
+            stored.push_back(value.toStdString());
+        save("ada", group, slot.section('_', -1).toInt(), stored);
+
+        const Run shown = cli({"show", "ada", slot, "--show-password"});
+        QCOMPARE(shown.status, 0);
+        const QStringList rows = lines(shown.out);
+        QCOMPARE(rows.size(), values.size());
+        QStringList words;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const qsizetype colon = rows[i].indexOf(": ");
+            QVERIFY2(colon > 0, qPrintable(rows[i]));
+            words.push_back(rows[i].left(colon));
+            QCOMPARE(rows[i].mid(colon + 2), values[i]);
+        }
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const Run field = cli({"show", "ada", slot, "--field", words[i]});
+            QVERIFY2(field.status == 0, qPrintable(words[i] + ": " + field.err));
+            QCOMPARE(field.out, values[i] + "\n");
+        }
+        // The words a mistake lists, which completion offers too, and no column names.
+        const Run unknown = cli({"show", "ada", slot, "--field", "nonsense"});
+        QCOMPARE(unknown.status, 2);
+        QCOMPARE(unknown.err.trimmed().section("; its fields are ", 1), words.join(", "));
+        const Run json = cli({"show", "ada", slot, "--json", "--show-password"});
+        QCOMPARE(json.status, 0);
+        const QJsonObject fields =
+            QJsonDocument::fromJson(json.out.toUtf8()).object().value("fields").toObject();
+        QStringList keys = fields.keys();
+        QStringList sorted_words = words;
+        keys.sort();
+        sorted_words.sort();
+        QCOMPARE(keys, sorted_words);
+        for (qsizetype i = 0; i < words.size(); ++i)
+            QCOMPARE(fields.value(words[i]).toString(), values[i]);
     }
 
     void show_and_list_refuse_mistakes_and_wrong_passwords_data()
@@ -1657,9 +1719,10 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("replies");
         QTest::addRow("commands") << QStringList{"vaultwell-cli", ""}
-                                  << QStringList{"check",  "backup", "export",   "import",     "list",
-                                                 "show",   "clip",   "edit",     "clear",      "search",
-                                                 "report", "merge",  "generate", "completion", "help"};
+                                  << QStringList{"check", "backup",   "export",     "import",
+                                                 "list",  "show",     "clip",       "edit",
+                                                 "add",   "clear",    "search",     "report",
+                                                 "merge", "generate", "completion", "help"};
         QTest::addRow("a command begun") << QStringList{"vaultwell-cli", "re"} << QStringList{"report"};
         QTest::addRow("a command after a common option")
             << QStringList{"vaultwell-cli", "--folder", "x", "li"} << QStringList{"list"};
@@ -2248,13 +2311,13 @@ private slots:
             << QStringList{"search", "ada", "nothing", "--json"} << R"({"user": "ada", "slots": []})" << 0;
         QTest::addRow("show, the password hidden")
             << QStringList{"show", "ada", "gitlab", "--json"}
-            << R"({"slot": "data_5", "group": "password", "fields": {"fe_name": "GitLab", "username": "me",
-                   "password": null, "ref_1": "https://gitlab.example", "ref_2": "two\nlines"}})"
+            << R"({"slot": "data_5", "group": "password", "fields": {"feature-name": "GitLab", "username": "me",
+                   "password": null, "reference-1": "https://gitlab.example", "reference-2": "two\nlines"}})"
             << 0;
         QTest::addRow("show --show-password")
             << QStringList{"show", "ada", "data_5", "--json", "--show-password"}
-            << R"({"slot": "data_5", "group": "password", "fields": {"fe_name": "GitLab", "username": "me",
-                   "password": "kitten42", "ref_1": "https://gitlab.example", "ref_2": "two\nlines"}})"
+            << R"({"slot": "data_5", "group": "password", "fields": {"feature-name": "GitLab", "username": "me",
+                   "password": "kitten42", "reference-1": "https://gitlab.example", "reference-2": "two\nlines"}})"
             << 0;
         QTest::addRow("report") << QStringList{"report", "ada", "--json"} << R"({"checked": 3,
                                        "reused": [[{"slot": "data_2", "name": "Git\u001bHub"},

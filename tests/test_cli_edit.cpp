@@ -528,6 +528,34 @@ private slots:
             << "--length takes a whole number from 5 to 500, not 4";
         QTest::addRow("option 6") << QStringList{"edit", "ada", "data_7", "--generate", "--option", "6"}
                                   << "--option takes a whole number from 1 to 5, not 6";
+        QTest::addRow("add, a password on the command line")
+            << QStringList{"add", "ada", "payment", "--set", "title=Card", "--set", "password=pw"}
+            << "password " + never + "; use --prompt password or --generate password";
+        QTest::addRow("add, an unknown field")
+            << QStringList{"add", "ada", "password", "--set", "title=Mail", "--set", "colour=red"}
+            << "unknown field colour of the new slot, a password slot; its fields are feature-name, "
+               "username, "
+               "password, reference-1, reference-2";
+        QTest::addRow("add, a field of another group")
+            << QStringList{"add", "ada", "address", "--set", "title=Home", "--prompt", "card-number"}
+            << "unknown field card-number of the new slot, an address slot; its fields are feature-name, "
+               "address-line-1, address-line-2, town-city, district, state, pin-code";
+        QTest::addRow("add, an unknown group") << QStringList{"add", "ada", "card", "--set", "title=Visa"}
+                                               << "unknown group card; use password, payment or address";
+        QTest::addRow("add, no name") << QStringList{"add", "ada", "password", "--set", "username=octo"}
+                                      << "add needs the new slot's name: give --set feature-name=NAME or "
+                                         "--prompt feature-name";
+        QTest::addRow("add, the empty marker")
+            << QStringList{"add", "ada", "password", "--set", "name=empty"}
+            << "the feature name empty would mark the new slot as empty; vaultwell-cli clear empties a slot";
+        QTest::addRow("add, nothing given")
+            << QStringList{"add", "ada", "password"}
+            << "nothing to change; give --set FIELD=VALUE, --prompt FIELD or --generate [FIELD]";
+        QTest::addRow("add, no group")
+            << QStringList{"add", "ada"} << "add takes USER GROUP; see vaultwell-cli add --help";
+        QTest::addRow("add, length without generate")
+            << QStringList{"add", "ada", "password", "--set", "title=a", "--length", "30"}
+            << "--option and --length go with --generate";
     }
 
     void mistakes_are_refused_before_the_password_is_asked()
@@ -541,6 +569,89 @@ private slots:
         QCOMPARE(run.status, 2);
         QCOMPARE(run.out, "");
         QCOMPARE(every_slot(), before);
+    }
+
+    // add names the group's first empty slot, as edit would name it, and
+    // prints its id; every other slot stays as it was.
+    void add_fills_the_first_empty_slot_of_the_group_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addRow("password, the password typed")
+            << QStringList{"password", "--set",   "title=GitLab", "--set", "url=https://gitlab.example",
+                           "--prompt", "password"}
+            << QByteArray("gl-secret\n") << "data_1"
+            << QStringList{"'GitLab'", "''", "'gl-secret'", "'https://gitlab.example'", "''"};
+        QTest::addRow("payment, before the named one")
+            << QStringList{"payment", "--set", "feature-name=Amex", "--set", "card-number=0042"}
+            << QByteArray() << "payment_options_1" << QStringList{"'Amex'", "42", "''", "''", "''", "''"};
+        QTest::addRow("address, by column names")
+            << QStringList{"address", "--set", "fe_name=Work", "--set", "pin_code=007", "--set", "city=Town"}
+            << QByteArray() << "address_box_1"
+            << QStringList{"'Work'", "''", "''", "'Town'", "''", "''", "7"};
+    }
+
+    void add_fills_the_first_empty_slot_of_the_group()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, slot);
+        QFETCH(QStringList, stored);
+        const auto before = every_slot();
+        const Run run = cli(QStringList{"add", "ada"} + options, "pw1\n" + input);
+        QCOMPARE(run.err, "");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, slot + "\n");
+        QCOMPARE(every_slot(), with(before, slot, stored));
+        QCOMPARE(test_support::integrity(), "ok");
+    }
+
+    // Run twice, it names two slots; an empty slot's old values are not kept.
+    void add_twice_names_two_slots()
+    {
+        for (int k = 1; k <= 8; ++k)
+            if (k != 7)
+                save("ada", Group::password, slot_id(Group::password, k), {"Named", "", "", "", ""});
+        const auto before = every_slot();
+        const QStringList arguments{"add",        "ada",        "password", "--set",
+                                    "title=Same", "--generate", "--option", "4"};
+        const Run first = cli(arguments);
+        QCOMPARE(first.err, "");
+        QCOMPARE(first.status, 0);
+        QCOMPARE(first.out, "data_9\n");
+        const Run second = cli(arguments);
+        QCOMPARE(second.status, 0);
+        QCOMPARE(second.out, "data_10\n");
+        const QStringList nine = stored_slot("ada", Group::password, "data_9");
+        const QStringList ten = stored_slot("ada", Group::password, "data_10");
+        for (const QStringList& row : {nine, ten}) {
+            QCOMPARE(row[0], "'Same'");
+            QCOMPARE(row[1], "''");
+            QCOMPARE(row[2].size(), qsizetype(22)); // 20 drawn letters and digits, quoted
+            QCOMPARE(row[3], "''");
+        }
+        QVERIFY(nine[2] != ten[2]);
+        QCOMPARE(every_slot(), with(with(before, "data_9", nine), "data_10", ten));
+    }
+
+    // A group whose slots are all named: one line, status 1, nothing stored.
+    void add_to_a_full_group_is_refused()
+    {
+        for (int k : {1, 2, 4})
+            save("ada", Group::address, slot_id(Group::address, k), {"Named", "", "", "", "", "", ""});
+        const auto before = every_slot();
+        const Run run = cli({"add", "ada", "address", "--set", "title=Work"});
+        QCOMPARE(run.err, "vaultwell-cli add: every address slot of ada is named; nothing was added "
+                          "(vaultwell-cli clear empties one)\n");
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, "");
+        QCOMPARE(every_slot(), before);
+        // bob's address slots are his own.
+        const Run bob = cli({"add", "bob", "address", "--set", "title=Work"}, "pw2\n");
+        QCOMPARE(bob.status, 0);
+        QCOMPARE(bob.out, "address_box_1\n");
     }
 
     // A slot is named by its id or its name, which only the open account

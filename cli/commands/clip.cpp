@@ -75,9 +75,7 @@ int clip_slot(const Vault_Folder& folder, const std::string& user_name, const st
         const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
         if (!row)
             throw Failure(user_name + " has no row " + slot.id + "; vaultwell-cli check says more");
-        // An empty slot holds nothing yet, as the editor shows it: only its name.
-        if (field.column < row->size() && (field.column == 1 || !storage::counts_as_empty((*row)[1])))
-            value.text = (*row)[field.column];
+        value.text = shown_values(slot.group, *row)[field.index];
     });
     if (value.text.empty())
         throw Failure(what + " is empty; the clipboard is left as it is");

@@ -29,7 +29,7 @@ std::vector<Entry> named_entries(storage::Connection& db, const std::string& use
     std::vector<Entry> entries;
     for (const Slot& slot : named_slots_of(db, user_name, groups))
         if (auto row = storage::slot_row(db, user_name, slot.group, slot.id))
-            entries.push_back({slot.group, std::vector<std::string>(row->begin() + 1, row->end())});
+            entries.push_back({slot.group, shown_values(slot.group, *row)});
     return entries;
 }
 

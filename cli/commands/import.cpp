@@ -58,7 +58,7 @@ void store_entry(storage::Connection& db, const std::string& user_name, const Sl
                  Import_Result& result)
 {
     storage::save_slot(db, user_name, slot.group, slot.id, entry.values);
-    const std::string label = slot.id + " " + quoted_name(entry.values[0]);
+    const std::string label = slot_label(slot.id, entry.values[0]);
     result.placed.push_back(slot.id);
     const auto& columns = storage::shape(slot.group).columns;
     const auto stored = storage::slot_row(db, user_name, slot.group, slot.id);
@@ -135,9 +135,9 @@ int import_vault(const Vault_Folder& folder, const std::string& user_name, const
     for (std::size_t i = 0; i < result.placed.size(); ++i)
         std::cout << (i ? ", " : ": ") << result.placed[i];
     std::cout << '\n';
-    // Notes and the entries left out name titles from the file.
+    // The notes' slot labels are escaped already; the entries left out name titles from the file.
     for (const std::string& note : result.notes)
-        std::cout << core::printable(note) << '\n';
+        std::cout << note << '\n';
     for (const std::string& rest : result.left_out)
         std::cout << "not imported, no empty slot left: " << core::printable(rest) << '\n';
     std::cout << std::flush;

@@ -5,7 +5,6 @@
 #include "cli/names.h"
 #include "cli/output.h"
 #include "cli/status.h"
-#include "core/printable.h"
 #include "storage/slots.h"
 #include "storage/vault.h"
 
@@ -58,13 +57,11 @@ std::vector<Slot_Password> named_passwords(storage::Connection& db, const std::s
 {
     std::vector<Slot_Password> out;
     for (const Slot& slot : named_slots_of(db, user_name)) {
-        const auto& columns = storage::shape(slot.group).columns;
-        const auto index = static_cast<std::size_t>(std::ranges::find(columns, "password") - columns.begin());
-        if (index == columns.size())
+        const auto field = field_of_column(slot.group, "password");
+        if (!field)
             continue;
-        if (const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
-            row && index < row->size())
-            out.push_back({slot, (*row)[index]});
+        if (const auto row = storage::slot_row(db, user_name, slot.group, slot.id))
+            out.push_back({slot, shown_values(slot.group, *row)[field->index]});
     }
     return out;
 }
@@ -110,27 +107,23 @@ Findings find(const std::vector<Slot_Password>& named, const Breach_List* breach
     return found;
 }
 
-// data_5 "GitHub"
-std::string named(const Slot& slot)
-{
-    return slot.id + " \"" + core::printable(slot.name) + "\"";
-}
-
 std::string text_of(const Findings& found)
 {
     std::string out;
     for (const Finding& f : found.reused) {
         std::vector<std::string> members;
         for (const Slot& slot : f.members)
-            members.push_back(named(slot));
+            members.push_back(slot_label(slot.id, slot.name));
         out += "reused: " + join(members) + '\n';
     }
     for (const Finding& f : found.weak)
-        out += "weak: " + named(f.members[0]) + " (about 10^" + std::to_string(f.number) + " guesses)\n";
+        out += "weak: " + slot_label(f.members[0].id, f.members[0].name) + " (about 10^" +
+               std::to_string(f.number) + " guesses)\n";
     for (const Finding& f : found.empty)
-        out += "empty: " + named(f.members[0]) + '\n';
+        out += "empty: " + slot_label(f.members[0].id, f.members[0].name) + '\n';
     for (const Finding& f : found.breached)
-        out += "breached: " + named(f.members[0]) + " (seen " + counted(f.number, "time", "times") + ")\n";
+        out += "breached: " + slot_label(f.members[0].id, f.members[0].name) + " (seen " +
+               counted(f.number, "time", "times") + ")\n";
     return out + "summary: checked the passwords of " + counted(found.checked, "named slot", "named slots") +
            ": " + std::to_string(found.reused.size()) + " reused, " + std::to_string(found.weak.size()) +
            " weak, " + std::to_string(found.empty.size()) + " empty, " +

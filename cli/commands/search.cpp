@@ -28,10 +28,12 @@ bool slot_matches(storage::Connection& db, const std::string& user_name, const S
     if (contains_without_case(slot.name, text))
         return true;
     const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
-    const auto& columns = storage::shape(slot.group).columns;
+    if (!row)
+        return false;
+    const std::vector<std::string> values = shown_values(slot.group, *row);
     for (std::string_view column : {"username", "ref_1"})
-        if (const auto at = static_cast<std::size_t>(std::ranges::find(columns, column) - columns.begin());
-            row && at < columns.size() && at < row->size() && contains_without_case((*row)[at], text))
+        if (const auto field = field_of_column(slot.group, column);
+            field && contains_without_case(values[field->index], text))
             return true;
     return false;
 }

@@ -21,31 +21,25 @@ namespace cli {
 
 namespace {
 
-// The values of the slot's fields after fe_name's column; an empty slot
-// holds nothing yet, as the editor shows it: only its name.
 std::vector<std::string> slot_values(storage::Connection& db, const std::string& user_name, const Slot& slot)
 {
     const auto row = storage::slot_row(db, user_name, slot.group, slot.id);
     if (!row)
         throw Failure(user_name + " has no row " + slot.id + "; vaultwell-cli check says more");
-    std::vector<std::string> values(storage::shape(slot.group).columns.size());
-    for (std::size_t i = 1; i < values.size() && i < row->size(); ++i)
-        values[i] = (*row)[i];
-    if (storage::counts_as_empty(values[1]))
-        std::fill(values.begin() + 2, values.end(), std::string());
-    return values;
+    return shown_values(slot.group, *row);
 }
 
+// Each field under the word --field takes for it, in text and in JSON alike.
 void print_fields(const Slot& slot, const std::vector<std::string>& values, bool show_password, bool json)
 {
-    const auto& columns = storage::shape(slot.group).columns;
     QJsonObject fields;
     std::string out;
-    for (std::size_t c = 1; c < columns.size(); ++c) {
-        const bool hidden = is_password_column(slot.group, c) && !show_password;
-        const std::string name(columns[c]);
-        fields.insert(json_text(name), hidden ? QJsonValue() : QJsonValue(json_text(values[c])));
-        out += name + ": " + (hidden ? std::string("********") : core::printable(values[c])) + '\n';
+    for (const Field& field : fields_of(slot.group)) {
+        const bool hidden = is_secret(slot.group, field.index) && !show_password;
+        const std::string word(field.word);
+        const std::string& value = values[field.index];
+        fields.insert(json_text(word), hidden ? QJsonValue() : QJsonValue(json_text(value)));
+        out += word + ": " + (hidden ? std::string("********") : core::printable(value)) + '\n';
     }
     if (json)
         print_json(
@@ -72,7 +66,7 @@ int show_slot(const Vault_Folder& folder, const std::string& user_name, const st
         values = slot_values(db, user_name, *slot);
     });
     if (wanted) {
-        std::cout << as_data(values[wanted->column]) << std::endl;
+        std::cout << as_data(values[wanted->index]) << std::endl;
         return status::done;
     }
     print_fields(*slot, values, show_password, json);
