@@ -80,9 +80,9 @@ Command show_command()
     return {
         "show",
         "print the fields of one slot",
-        "Asks USER's password and prints the fields of SLOT as name: value lines, under the names of the "
-        "JSON "
-        "export; password fields show as ******** unless --show-password is given. Reads only.",
+        "Asks USER's password and prints the fields of SLOT as word: value lines, under the words --field, "
+        "--set and --prompt take; password fields show as ******** unless --show-password is given. Reads "
+        "only.",
         {user_argument(), slot_argument()},
         {{"show-password", "Print the password fields too."},
          {"field",
