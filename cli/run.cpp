@@ -21,12 +21,16 @@ namespace {
 constexpr qsizetype help_indent = 30;
 constexpr qsizetype help_width = 79;
 
-std::string command_names()
+// "check, backup, … or completion" with last_word "or".
+std::string command_names(const std::string& last_word = "or")
 {
     std::string names;
     const auto& table = commands();
     for (std::size_t i = 0; i < table.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == table.size() ? " or " : ", ") + table[i].name.toStdString();
+        names += (i == 0                  ? ""
+                  : i + 1 == table.size() ? " " + last_word + " "
+                                          : ", ") +
+                 table[i].name.toStdString();
     return names;
 }
 
@@ -90,14 +94,16 @@ std::string overview()
         "Usage: vaultwell-cli [COMMON OPTIONS] COMMAND [ARGUMENTS] [OPTIONS]\n" +
         wrapped(QString::fromStdString("The commands on a Vaultwell database and its accounts' "
                                        "slots: " +
-                                       command_names() + "."),
+                                       command_names("and") + "."),
                 0) +
         "\nCommands:\n";
     for (const Command& command : commands()) {
         QString head = command.name;
         for (const Argument& argument : command.arguments)
             head += " " + argument.name;
-        text += column(head, command.summary);
+        // A command's summary is one line, however long, so that each line
+        // of the list names one command.
+        text += ("  " + head).leftJustified(help_indent).toStdString() + command.summary.toStdString() + '\n';
     }
     text += "\nCommon options, before or after the command:\n";
     for (const Option& option : leading_options())

@@ -986,8 +986,7 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(lines(run.err),
                  QStringList{"vaultwell-cli check: other/database.db does not exist (the folder given with "
-                             "--folder); choose another folder with --folder DIR or VAULTWELL_HOME, or start "
-                             "vaultwell-start once to make the launcher's vault"});
+                             "--folder); choose another folder with --folder DIR or VAULTWELL_HOME"});
         QVERIFY(QDir("other").isEmpty());
         QCOMPARE(cli({"check", "--folder", folder->path()}).status, 0);
     }
@@ -1192,11 +1191,12 @@ private slots:
         QTest::addRow("option 0") << QStringList{"--option", "0"} << option + "0";
         QTest::addRow("option 6") << QStringList{"--option", "6"} << option + "6";
         QTest::addRow("option by name") << QStringList{"--option", "strong"} << option + "strong";
-        QTest::addRow("no value") << QStringList{"--option"} << "vaultwell-cli generate: Missing value after";
+        QTest::addRow("no value") << QStringList{"--option"}
+                                  << "vaultwell-cli generate: --option needs its value N";
         QTest::addRow("an argument") << QStringList{"20"}
                                      << "vaultwell-cli generate: generate takes no arguments";
         QTest::addRow("no folder") << QStringList{"--folder", "."}
-                                   << "vaultwell-cli generate: Unknown option";
+                                   << "vaultwell-cli generate: generate takes no --folder";
     }
 
     void generate_refuses_other_arguments()
