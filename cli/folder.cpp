@@ -47,7 +47,7 @@ Vault_Folder vault_folder(const std::optional<std::string>& option)
         return {home, "named by VAULTWELL_HOME"};
     if (exists(storage::database_file))
         return {".", "the current folder"};
-    return {launcher_folder(), "of the launcher"};
+    return {launcher_folder(), "of the launcher", true};
 }
 
 std::string database_path(const Vault_Folder& folder)
@@ -60,10 +60,10 @@ void require_database(const Vault_Folder& folder)
     const std::string path = database_path(folder);
     if (exists(path))
         return;
-    throw Failure(
-        path + " does not exist (the folder " + folder.source +
-        "); choose another folder with --folder DIR or VAULTWELL_HOME, or start vaultwell-start once "
-        "to make the launcher's vault");
+    // Only the launcher's folder is one that vaultwell-start would fill.
+    throw Failure(path + " does not exist (the folder " + folder.source +
+                  "); choose another folder with --folder DIR or VAULTWELL_HOME" +
+                  (folder.launcher ? ", or start vaultwell-start once to make the launcher's vault" : ""));
 }
 
 } // namespace cli

@@ -8,8 +8,9 @@ namespace cli {
 // The folder that holds database.db, and what chose it, for messages.
 struct Vault_Folder
 {
-    std::string path;   // "." for the current folder
-    std::string source; // how it was chosen: "given with --folder", "named by VAULTWELL_HOME", …
+    std::string path;      // "." for the current folder
+    std::string source;    // how it was chosen: "given with --folder", "named by VAULTWELL_HOME", …
+    bool launcher = false; // the launcher's folder, which vaultwell-start fills
 };
 
 // The folder of the vault: --folder DIR, else VAULTWELL_HOME, else the current

@@ -2,6 +2,7 @@
 // them with a Failure or returns entries that fit their slots, and what it
 // returns survives being written out and read back unchanged.
 #include "cli/entries.h"
+#include "cli/errors.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -986,8 +986,7 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(lines(run.err),
                  QStringList{"vaultwell-cli check: other/database.db does not exist (the folder given with "
-                             "--folder); choose another folder with --folder DIR or VAULTWELL_HOME, or start "
-                             "vaultwell-start once to make the launcher's vault"});
+                             "--folder); choose another folder with --folder DIR or VAULTWELL_HOME"});
         QVERIFY(QDir("other").isEmpty());
         QCOMPARE(cli({"check", "--folder", folder->path()}).status, 0);
     }
@@ -1192,11 +1191,12 @@ private slots:
         QTest::addRow("option 0") << QStringList{"--option", "0"} << option + "0";
         QTest::addRow("option 6") << QStringList{"--option", "6"} << option + "6";
         QTest::addRow("option by name") << QStringList{"--option", "strong"} << option + "strong";
-        QTest::addRow("no value") << QStringList{"--option"} << "vaultwell-cli generate: Missing value after";
+        QTest::addRow("no value") << QStringList{"--option"}
+                                  << "vaultwell-cli generate: --option needs its value N";
         QTest::addRow("an argument") << QStringList{"20"}
                                      << "vaultwell-cli generate: generate takes no arguments";
         QTest::addRow("no folder") << QStringList{"--folder", "."}
-                                   << "vaultwell-cli generate: Unknown option";
+                                   << "vaultwell-cli generate: generate takes no --folder";
     }
 
     void generate_refuses_other_arguments()
@@ -2431,9 +2431,9 @@ private slots:
         QTest::addRow("help") << QStringList{"help"} << statuses;
         QTest::addRow("help COMMAND")
             << QStringList{"help", "search"}
-            << QStringList{"Usage: vaultwell-cli search [options] USER TEXT"} + statuses;
+            << QStringList{"Usage: vaultwell-cli search USER TEXT [OPTIONS]"} + statuses;
         QTest::addRow("COMMAND -h") << QStringList{"search", "-h"}
-                                    << QStringList{"Usage: vaultwell-cli search [options] USER TEXT"} +
+                                    << QStringList{"Usage: vaultwell-cli search USER TEXT [OPTIONS]"} +
                                            statuses;
     }
 
@@ -2452,6 +2452,251 @@ private slots:
             QCOMPARE(run.out, version_line());
     }
 
+    // A mistake on the command line is one line in the program's own words,
+    // with the nearest command or option when one is a slip away.
+    void command_line_mistakes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error"); // the whole of standard error
+        QTest::addRow("a command's letters swapped")
+            << QStringList{"lsit", "ada"} << "vaultwell-cli lsit: unknown command lsit; did you mean list?";
+        QTest::addRow("a command's letter left out")
+            << QStringList{"shw", "ada", "data_1"}
+            << "vaultwell-cli shw: unknown command shw; did you mean show?";
+        QTest::addRow("help mistyped")
+            << QStringList{"hlep"} << "vaultwell-cli hlep: unknown command hlep; did you mean help?";
+        QTest::addRow("a word near no command")
+            << QStringList{"restore"}
+            << "vaultwell-cli restore: unknown command restore; try vaultwell-cli --help";
+        QTest::addRow("an option mistyped")
+            << QStringList{"list", "ada", "--jsno"}
+            << "vaultwell-cli list: unknown option --jsno; did you mean --json?";
+        QTest::addRow("an option with its value mistyped")
+            << QStringList{"show", "ada", "data_1", "--feild=url"}
+            << "vaultwell-cli show: unknown option --feild=url; did you mean --field?";
+        QTest::addRow("a common option mistyped before the command")
+            << QStringList{"--fodler", ".", "list", "ada"}
+            << "vaultwell-cli: unknown option --fodler; did you mean --folder?";
+        QTest::addRow("an option near none")
+            << QStringList{"check", "--fast"}
+            << "vaultwell-cli check: unknown option --fast; see vaultwell-cli check --help";
+        QTest::addRow("a short option")
+            << QStringList{"list", "ada", "-x"}
+            << "vaultwell-cli list: unknown option -x; see vaultwell-cli list --help";
+        QTest::addRow("a common option the command does not take")
+            << QStringList{"generate", "--folder", "."}
+            << "vaultwell-cli generate: generate takes no --folder; see vaultwell-cli generate --help";
+        QTest::addRow("--json before a command without it")
+            << QStringList{"--json", "generate"}
+            << "vaultwell-cli generate: generate takes no --json; see vaultwell-cli generate --help";
+        QTest::addRow("a value for an option that takes none")
+            << QStringList{"list", "ada", "--all=yes"}
+            << "vaultwell-cli list: --all takes no value; see vaultwell-cli list --help";
+        QTest::addRow("an option's value missing")
+            << QStringList{"show", "ada", "data_1", "--field"}
+            << "vaultwell-cli show: --field needs its value NAME; see vaultwell-cli show --help";
+        QTest::addRow("a common option's value missing before the command")
+            << QStringList{"--folder"} << "vaultwell-cli: --folder needs its value DIR";
+    }
+
+    void command_line_mistakes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const QList<QStringList> before = vault("ada", Group::password);
+        const Run run = cli(arguments);
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.err, error + "\n");
+        QCOMPARE(run.out, "");
+        QCOMPARE(vault("ada", Group::password), before);
+    }
+
+    // The common options and --json mean the same before the command as after it.
+    void options_go_before_or_after_the_command_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addRow("--json") << QStringList{"--json", "list", "ada"}
+                                << QStringList{"list", "ada", "--json"};
+        QTest::addRow("--json and --folder") << QStringList{"--json", "--folder", "sub", "list", "ada"}
+                                             << QStringList{"list", "ada", "--folder", "sub", "--json"};
+        QTest::addRow("--folder=DIR") << QStringList{"--folder=sub", "show", "ada", "data_1"}
+                                      << QStringList{"show", "ada", "data_1", "--folder=sub"};
+        QTest::addRow("--password-fd") << QStringList{"--password-fd", "0", "list", "ada"}
+                                       << QStringList{"list", "ada", "--password-fd", "0"};
+        QTest::addRow("--json of a command without an account")
+            << QStringList{"--json", "--folder", "sub", "check"}
+            << QStringList{"check", "--folder", "sub", "--json"};
+    }
+
+    void options_go_before_or_after_the_command()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        // A second folder whose slot is named after it, so that --folder shows.
+        QVERIFY(QDir().mkpath("sub"));
+        QVERIFY(QFile::copy("database.db", "sub/database.db"));
+        save_in("sub/database.db", "sub");
+        save("ada", Group::password, 1, {"here", "", "", "", ""});
+        const Run first = cli(before);
+        const Run second = cli(after);
+        QCOMPARE(first.status, 0);
+        QCOMPARE(first.err, "");
+        QCOMPARE(first.out, second.out);
+        QCOMPARE(second.status, 0);
+        QCOMPARE(second.err, "");
+        QVERIFY(!first.out.isEmpty());
+        if (before.contains("--json"))
+            QVERIFY2(first.out.startsWith("{"), qPrintable(first.out));
+        if (before.contains("sub") || before.contains("--folder=sub"))
+            QVERIFY2(first.out.contains("sub") && !first.out.contains("here"), qPrintable(first.out));
+    }
+
+    // Each command's help in the main help's words: its usage line, its
+    // arguments and options in two columns, values named as in the main help.
+    void each_command_helps_in_the_main_helps_style_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("wanted"); // lines the help holds
+        const QString folder_line =
+            "  --folder DIR                The folder that holds database.db (default:";
+        QTest::addRow("check") << "check" << QStringList{"Usage: vaultwell-cli check [OPTIONS]", folder_line};
+        QTest::addRow("backup") << "backup"
+                                << QStringList{"Usage: vaultwell-cli backup DEST [OPTIONS]",
+                                               "  DEST                        The file to write.",
+                                               "  --force                     Replace DEST if it exists."};
+        QTest::addRow("export")
+            << "export"
+            << QStringList{"  --format FORMAT             csv or json (default: json for a .json file,",
+                           "  --password-file FILE        Read the account password from the "
+                           "first line of"};
+        QTest::addRow("import") << "import" << QStringList{"Usage: vaultwell-cli import USER FILE [OPTIONS]"};
+        QTest::addRow("list") << "list"
+                              << QStringList{
+                                     "Usage: vaultwell-cli list USER [OPTIONS]",
+                                     "  USER                        The account.",
+                                     "  --all                       List the empty slots too.", folder_line,
+                                     "  --password-fd N             Read the account password as one line "
+                                     "of the open"};
+        QTest::addRow("show") << "show"
+                              << QStringList{"  --field NAME                Print only this field's value "
+                                             "and a line end,"};
+        QTest::addRow("clip") << "clip"
+                              << QStringList{"  --timeout SECONDS           Seconds until the clipboard is "
+                                             "cleared, 1 to 3600"};
+        QTest::addRow("edit") << "edit"
+                              << QStringList{
+                                     "  --set FIELD=VALUE           Set FIELD to VALUE; may be given more "
+                                     "than once.",
+                                     "  --generate [FIELD]          Store a password drawn as generate "
+                                     "draws it in"};
+        QTest::addRow("clear") << "clear" << QStringList{"Usage: vaultwell-cli clear USER SLOT [OPTIONS]"};
+        QTest::addRow("search") << "search"
+                                << QStringList{"  TEXT                        The text to look for."};
+        QTest::addRow("report") << "report"
+                                << QStringList{"  --breached FILE             A breached-password list "
+                                               "ordered by hash:"};
+        QTest::addRow("merge") << "merge"
+                               << QStringList{"  --dry-run                   Print what would be done and "
+                                              "change nothing."};
+        QTest::addRow("generate") << "generate"
+                                  << QStringList{
+                                         "  --option N                  The alphabet, 1 to 5 (default: 5)."};
+        QTest::addRow("completion") << "completion"
+                                    << QStringList{
+                                           "  SHELL                       bash, zsh, fish or accounts."};
+    }
+
+    void each_command_helps_in_the_main_helps_style()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, wanted);
+        const Run run = cli({command, "--help"}, "");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, "");
+        const QStringList shown = run.out.split('\n');
+        for (const QString& line : wanted)
+            QVERIFY2(shown.contains(line), qPrintable(line + " in:\n" + run.out));
+        QVERIFY2(shown.contains("  -h, --help                  Describe this command."), qPrintable(run.out));
+        // Nothing of the toolkit's own help.
+        for (const QString foreign : {"<", "[options]", "Displays help", "--help-all"})
+            QVERIFY2(!run.out.contains(foreign), qPrintable(foreign + " in:\n" + run.out));
+        // A common option reads as in the main help.
+        const QStringList main_help = cli({"--help"}, "").out.split('\n');
+        for (const QString& line : shown)
+            if (line.startsWith("  --folder ") || line.startsWith("  --password-f"))
+                QVERIFY2(main_help.contains(line), qPrintable(line));
+        // The command's own lines fit the terminal's 80 columns.
+        for (const QString& line : shown.mid(0, shown.indexOf("Exit status:")))
+            QVERIFY2(line.size() <= 79, qPrintable(line));
+    }
+
+    // Counts in messages agree with their nouns.
+    void import_counts_agree_with_their_nouns_data()
+    {
+        QTest::addColumn<int>("named");       // password slots named before the import
+        QTest::addColumn<QByteArray>("file"); // the import
+        QTest::addColumn<QString>("error");
+        QTest::addRow("one entry, no room")
+            << 48 << QByteArray("Title,Password\nN1,1\n")
+            << "vaultwell-cli import: in.csv holds 1 password entry but only 0 fit in the empty password "
+               "slots; nothing was imported (--partial imports what fits)";
+        QTest::addRow("two entries, room for one")
+            << 47 << QByteArray("Title,Password\nN1,1\nN2,2\n")
+            << "vaultwell-cli import: in.csv holds 2 password entries but only 1 fits in the empty password "
+               "slots; nothing was imported (--partial imports what fits)";
+    }
+
+    void import_counts_agree_with_their_nouns()
+    {
+        QFETCH(int, named);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        for (int k = 1; k <= named; ++k)
+            save("ada", Group::password, k, {"S" + std::to_string(k), "", "", "", ""});
+        write("in.csv", file);
+        const auto before = vault("ada", Group::password);
+        const Run run = cli({"import", "ada", "in.csv"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, error + "\n");
+        QCOMPARE(vault("ada", Group::password), before);
+    }
+
+    // Only the launcher's folder is one that vaultwell-start fills: a folder
+    // given otherwise gets no such hint.
+    void the_launcher_hint_only_for_the_launchers_folder_data()
+    {
+        QTest::addColumn<QString>("command"); // through bash, in an empty folder, with HOME there
+        QTest::addColumn<QString>("error");
+        QTest::addRow("--folder")
+            << R"(cd bare && HOME=$PWD "$0" --folder /no/such/folder list ada)"
+            << "vaultwell-cli list: /no/such/folder/database.db does not exist (the folder "
+               "given with --folder); choose another folder with --folder DIR or "
+               "VAULTWELL_HOME";
+        QTest::addRow("VAULTWELL_HOME")
+            << R"(cd bare && HOME=$PWD VAULTWELL_HOME=/no/such/folder "$0" list ada)"
+            << "vaultwell-cli list: /no/such/folder/database.db does not exist (the "
+               "folder named by VAULTWELL_HOME); choose another folder with --folder "
+               "DIR or VAULTWELL_HOME";
+        QTest::addRow("the launcher's folder")
+            << R"(cd bare && HOME=$PWD "$0" list ada 2>&1 >/dev/null | sed "s|$PWD|HOME|" >&2)"
+            << "vaultwell-cli list: HOME/.local/share/vaultwell/database.db does not exist (the folder of "
+               "the "
+               "launcher); choose another folder with --folder DIR or VAULTWELL_HOME, or start "
+               "vaultwell-start "
+               "once to make the launcher's vault";
+    }
+
+    void the_launcher_hint_only_for_the_launchers_folder()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, error);
+        QVERIFY(QDir().mkpath("bare"));
+        const Run run = shell("unset VAULTWELL_HOME XDG_DATA_HOME; " + command);
+        QCOMPARE(run.err, error + "\n");
+        QVERIFY(!QFile::exists("bare/.local/share/vaultwell/database.db"));
+    }
+
     void usage_errors_are_one_line_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -2460,7 +2705,7 @@ private slots:
         QTest::addRow("unknown command")
             << QStringList{"restore"} << "vaultwell-cli restore: unknown command";
         QTest::addRow("unknown option")
-            << QStringList{"check", "--fast"} << "vaultwell-cli check: Unknown option";
+            << QStringList{"check", "--fast"} << "vaultwell-cli check: unknown option --fast";
         QTest::addRow("missing argument")
             << QStringList{"import", "ada"} << "vaultwell-cli import: import takes";
         QTest::addRow("unknown format") << QStringList{"export", "ada", "--output", "x", "--format", "xml"}

@@ -705,8 +705,7 @@ private slots:
             << QStringList{"edit", "ada", "data_7", "--set", "username=x", "--folder", "nowhere"}
             << QByteArray("pw1\n")
             << "nowhere/database.db does not exist (the folder given with --folder); "
-               "choose another folder with --folder DIR or VAULTWELL_HOME, or start "
-               "vaultwell-start once to make the launcher's vault";
+               "choose another folder with --folder DIR or VAULTWELL_HOME";
     }
 
     void what_cannot_be_done_changes_nothing()
