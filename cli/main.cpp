@@ -2,6 +2,7 @@
 // database.db, draws passwords, and lists, shows, copies, changes, searches, reports on and
 // merges an account's slots from the command line.
 #include "cli/command_table.h"
+#include "cli/commands/account.h"
 #ifdef VAULTWELL_CLIPBOARD
 #include "cli/clip.h"
 #include "cli/clip_command.h"
@@ -360,7 +361,7 @@ const std::vector<Command>& commands()
     static const std::vector<Command> table = [] {
         std::vector<Command> all;
         for (auto part : {file_commands, transfer_commands, slot_commands, change_commands, finding_commands,
-                          tool_commands})
+                          account_commands, tool_commands})
             for (Command& command : part())
                 all.push_back(std::move(command));
         return all;
