@@ -253,10 +253,9 @@ private slots:
                             << "The security answers match please change them";
         QTest::addRow("an answer missing")
             << "annlee" << names() << QByteArray("abc1\nrex\n") << "no answer 2 was given on standard input";
-        QTest::addRow("Copy collides")
-            << "Copy" << names() << s
-            << "./database.db: table \"Copy_password\" already exists; nothing was "
-               "changed";
+        QTest::addRow("Copy collides") << "Copy" << names() << s
+                                       << "database.db: table \"Copy_password\" already exists; nothing was "
+                                          "changed";
     }
 
     void create_refuses_in_the_windows_order()
@@ -402,7 +401,7 @@ private slots:
         }
     }
 
-    void delete_data()
+    void deletion_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("input");
@@ -423,7 +422,7 @@ private slots:
             << QStringList{"zed", "--yes"} << QByteArray("pw1\n") << "no account is named zed";
     }
 
-    void delete_()
+    void deletion()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, input);
