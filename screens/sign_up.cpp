@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 Sign_Up_Window::Sign_Up_Window()
 {
@@ -99,15 +100,11 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
                                  const QString& question_2, const QString& answer_2)
 {
     using core::utf8;
-    const core::account_rules::Sign_Up_Form stored = core::account_rules::as_stored({utf8(first_name_text),
-                                                                                     utf8(last_name_text),
-                                                                                     utf8(user_name),
-                                                                                     utf8(password_text),
-                                                                                     {},
-                                                                                     utf8(question_1),
-                                                                                     utf8(answer_1),
-                                                                                     utf8(question_2),
-                                                                                     utf8(answer_2)});
+    // The retyped password was compared already and is not stored.
+    core::account_rules::Sign_Up_Form typed{
+        utf8(first_name_text), utf8(last_name_text), utf8(user_name),  utf8(password_text), {},
+        utf8(question_1),      utf8(answer_1),       utf8(question_2), utf8(answer_2)};
+    const core::account_rules::Sign_Up_Form stored = core::account_rules::as_stored(std::move(typed));
     try {
         storage::Connection db;
         storage::register_typed_account(db, {stored.user_name, stored.password, stored.first_name,
