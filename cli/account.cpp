@@ -8,13 +8,11 @@
 
 namespace cli {
 
-namespace {
-
 // Reading a view or virtual table in the place of users_data or a vault table
 // can run for ever, and a trigger would act on what a command writes, so a
 // file with any of them, which the program never makes, is refused before
 // anything is read.
-void refuse_views(storage::Connection& db, const std::string& path, const std::string& user_name)
+void refuse_foreign_objects(storage::Connection& db, const std::string& path, const std::string& user_name)
 {
     std::vector<std::string> tables{"users_data"};
     for (storage::Group group : storage::all_groups)
@@ -28,10 +26,12 @@ void refuse_views(storage::Connection& db, const std::string& path, const std::s
                       " is not part of a Vaultwell database; vaultwell-cli check lists what is wrong");
 }
 
+namespace {
+
 void require_login(storage::Connection& db, const std::string& path, const std::string& user_name,
                    const std::string& password)
 {
-    refuse_views(db, path, user_name);
+    refuse_foreign_objects(db, path, user_name);
     const storage::Login_Check login = storage::check_login(db, user_name, password);
     if (!login.listed || !login.account)
         throw Failure("no account is named " + user_name);

@@ -28,4 +28,9 @@ void with_account_password(const Vault_Folder& folder, const std::string& user_n
                            const std::function<void(storage::Connection&)>& work,
                            const std::string& after_error = "");
 
+// Refuses, as one Failure naming path, a file with a view, a virtual table,
+// a trigger or anything else the program never makes in place of users_data
+// or one of user_name's vault tables, or beside them.
+void refuse_foreign_objects(storage::Connection& db, const std::string& path, const std::string& user_name);
+
 } // namespace cli

@@ -92,15 +92,17 @@ Command clear_command();
 Command search_command();
 Command report_command();
 Command merge_command();
+Command account_command();
 Command generate_command();
 Command completion_command();
 
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
-        check_command(),  backup_command(), export_command(), import_command(),   list_command(),
-        show_command(),   clip_command(),   edit_command(),   add_command(),      clear_command(),
-        search_command(), report_command(), merge_command(),  generate_command(), completion_command(),
+        check_command(), backup_command(),  export_command(),   import_command(),
+        list_command(),  show_command(),    clip_command(),     edit_command(),
+        add_command(),   clear_command(),   search_command(),   report_command(),
+        merge_command(), account_command(), generate_command(), completion_command(),
     };
     return table;
 }

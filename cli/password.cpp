@@ -211,9 +211,9 @@ Password_Source& chosen_source()
 
 // Other users could read a file that group or others may open, or change
 // it; it is refused as ssh refuses such a key file.
-std::string password_from_file(const std::string& path)
+storage::Descriptor open_password_file(const std::string& path)
 {
-    const storage::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    storage::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!fd)
         throw Failure(path + ": " + std::strerror(errno));
     struct stat st = {};
@@ -227,6 +227,12 @@ std::string password_from_file(const std::string& path)
         throw Failure(path + " may be read or changed by others (mode " + mode +
                       "); make it the owner's alone (chmod 600) to keep a password in it");
     }
+    return fd;
+}
+
+std::string password_from_file(const std::string& path)
+{
+    const storage::Descriptor fd = open_password_file(path);
     return read_line(fd.get(), path);
 }
 
@@ -303,6 +309,39 @@ std::string ask_without_echo(const std::string& prompt)
     auto line = read_line(STDIN_FILENO, "typed", "the terminal");
     if (!line)
         throw Failure("nothing was typed");
+    return std::move(*line);
+}
+
+bool secrets_are_typed()
+{
+    const Password_Source& source = chosen_source();
+    return !source.file && isatty(source.fd.value_or(STDIN_FILENO));
+}
+
+std::string next_secret(const std::string& prompt, const std::string& what)
+{
+    const Password_Source& source = chosen_source();
+    if (source.file) {
+        // Opened once: each secret is the file's next line.
+        static storage::Descriptor file;
+        if (!file)
+            file = open_password_file(*source.file);
+        auto line = read_line(file.get(), what, *source.file);
+        if (!line)
+            throw Failure("no " + what + " was given on " + *source.file);
+        return std::move(*line);
+    }
+    const int fd = source.fd.value_or(STDIN_FILENO);
+    const std::string name = source.fd ? "descriptor " + std::to_string(fd) : "standard input";
+    std::optional<std::string> line;
+    if (isatty(fd)) {
+        Echo_Off quiet(fd, prompt);
+        line = read_line(fd, what, "the terminal");
+    } else {
+        line = read_line(fd, what, name);
+    }
+    if (!line)
+        throw Failure("no " + what + " was given on " + (isatty(fd) ? "the terminal" : name));
     return std::move(*line);
 }
 

@@ -47,4 +47,14 @@ std::string ask_password(const std::string& user_name);
 // input without echo. Throws Failure when nothing can be read.
 std::string ask_without_echo(const std::string& prompt);
 
+// Whether the secrets of the chosen source are typed at a terminal, which
+// then asks a new one twice; a file or a descriptor gives each once.
+bool secrets_are_typed();
+
+// The next of several secrets (a password, then answers) from the chosen
+// source: the next line of --password-file or --password-fd, else asked
+// without echo on the terminal, else the next line of standard input. what
+// names it in messages ("answer 1"). Throws Failure when there is none.
+std::string next_secret(const std::string& prompt, const std::string& what);
+
 } // namespace cli

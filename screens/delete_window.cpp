@@ -5,10 +5,10 @@
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/windows.h"
+#include "core/account_rules.h"
 #include "core/text.h"
 #include "screens/about.h"
 #include "storage/accounts.h"
-#include "storage/digest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,13 +65,10 @@ void Delete_Window::delete_account(const QString& user, const QString& password_
         app::log(e);
     }
 
-    if (password_text != retyped) {
-        message_box::error("Error while deleting Account",
-                           "The passwords entered do not match please re-enter");
-        return;
-    }
-    if (!stored || storage::secret_digest(core::utf8(password_text)) != *stored) {
-        message_box::error("Error while deleting Account", "The password is incorrect. Try Again");
+    const std::string typed = core::utf8(password_text);
+    if (const auto refusal = core::account_rules::deletion_refusal(
+            typed, core::utf8(retyped), storage::is_stored_password(stored, typed))) {
+        message_box::error("Error while deleting Account", core::qt(*refusal));
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "app/look.h"
 #include "app/message_box.h"
 #include "app/windows.h"
+#include "core/account_rules.h"
 #include "core/text.h"
 #include "screens/about.h"
 #include "screens/login.h"
@@ -159,12 +160,9 @@ void Forgot_Password::change_pass()
 {
     const QString answer_1 = security_answer_1_entry->text();
     const QString answer_2 = security_answer_2_entry->text();
-    if (answer_1.isEmpty() && answer_2.isEmpty())
-        message_box::error("Error in Authentication", "Please fill the Answers for recovery of your account");
-    else if (answer_1.isEmpty())
-        message_box::error("Error in Authentication", "You have not entered the Answer 1. Please fill it.");
-    else if (answer_2.isEmpty())
-        message_box::error("Error in Authentication", "You have not entered the Answer 2. Please fill it.");
+    if (const auto refusal =
+            core::account_rules::missing_answers_refusal(core::utf8(answer_1), core::utf8(answer_2)))
+        message_box::error("Error in Authentication", core::qt(*refusal));
     else if (check_answers(given_user_name, answer_1, answer_2)) {
         remove_question_stage();
         enter_changes(given_user_name);
@@ -183,12 +181,8 @@ bool Forgot_Password::check_answers(const QString& user_name, const QString& ans
         app::log(e);
         return false;
     }
-    if (!matches.answer_1 && !matches.answer_2)
-        message_box::error("Error in Access", "You both the answers are wrong. Please Enter again");
-    else if (!matches.answer_1)
-        message_box::error("Error in Access", "You answer for question 1 is incorrect please try again");
-    else if (!matches.answer_2)
-        message_box::error("Error in Access", "Your answer for question 2 is incorrect please try again");
+    if (const auto refusal = core::account_rules::wrong_answers_refusal(matches.answer_1, matches.answer_2))
+        message_box::error("Error in Access", core::qt(*refusal));
     else
         message_box::information("Access Granted", "You have got the permission to change the password");
     return matches.answer_1 && matches.answer_2;
@@ -215,8 +209,9 @@ void Forgot_Password::enter_changes(const QString& user_name)
 void Forgot_Password::change_the_password(const QString& user_name)
 {
     const QString new_password = enter_new_password_entry->text();
-    if (new_password != retype_password_entry->text()) {
-        message_box::error("Error in Authentication", "Your Passwords do not match please check again");
+    if (const auto refusal = core::account_rules::new_password_refusal(
+            core::utf8(new_password), core::utf8(retype_password_entry->text()))) {
+        message_box::error("Error in Authentication", core::qt(*refusal));
         return;
     }
     // A store that fails has written its line and changed nothing: there is no

@@ -10,20 +10,10 @@
 #include "screens/about.h"
 #include "screens/login.h"
 #include "storage/accounts.h"
-#include "storage/digest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
-
-namespace {
-
-QString with_question_mark(const QString& question)
-{
-    return question.endsWith(u'?') ? question : question + u'?';
-}
-
-} // namespace
+#include <utility>
 
 Sign_Up_Window::Sign_Up_Window()
 {
@@ -78,62 +68,24 @@ void Sign_Up_Window::init_ui()
 
 void Sign_Up_Window::save_data()
 {
-    const QString first = first_name_entry->text();
-    const QString last = last_name_entry->text();
-    const QString user = username_entry->text();
-    const QString pass = password_entry->text();
-    const QString retyped = retype_password_entry->text();
-    const QString question_1 = security_question_1_entry->text();
-    const QString answer_1 = security_answer_1_entry->text();
-    const QString question_2 = security_question_2_entry->text();
-    const QString answer_2 = security_answer_2_entry->text();
+    using core::utf8;
+    const core::account_rules::Sign_Up_Form form{
+        utf8(first_name_entry->text()),        utf8(last_name_entry->text()),
+        utf8(username_entry->text()),          utf8(password_entry->text()),
+        utf8(retype_password_entry->text()),   utf8(security_question_1_entry->text()),
+        utf8(security_answer_1_entry->text()), utf8(security_question_2_entry->text()),
+        utf8(security_answer_2_entry->text())};
 
     // Read on every press, before any test; a storage error here ends the press.
-    const bool available = check_username_for_signup(user);
+    const bool available = check_username_for_signup(core::qt(form.user_name));
 
-    QString refusal;
-    if (first.isEmpty())
-        refusal = "Please Enter your First Name";
-    else if (last.isEmpty())
-        refusal = "Please Enter the Last Name";
-    else if (first == last)
-        refusal = "Both First Name and Last Name are Same. Please consider to change";
-    else if (user.isEmpty())
-        refusal = "Please Enter the Username";
-    else if (user == "copy")
-        refusal = "Please choose another username the entered username is used for back_end purpose";
-    else if (user == first)
-        refusal = "Your First Name and Username matches please change the username";
-    else if (user == last)
-        refusal = "Your Last Name and Username matches please change the username";
-    else if (!available)
-        refusal = "The username already exists, Please Change";
-    else if (pass.isEmpty())
-        refusal = "Please Enter the Password";
-    else if (core::account_rules::only_letters(pass))
-        refusal = "Your Password only contains Alphabets try including some numbers";
-    else if (core::account_rules::only_digits(pass))
-        refusal = "Your Password only contains number try including some alphabets";
-    else if (pass != retyped)
-        refusal = "Your Passwords do not match please check again";
-    else if (question_1.isEmpty())
-        refusal = "Please fill the security question 1";
-    else if (answer_1.isEmpty())
-        refusal = "Please fill the security answer 1";
-    else if (question_2.isEmpty())
-        refusal = "Please fill the security question 2";
-    else if (answer_2.isEmpty())
-        refusal = "Please fill the security answer 2";
-    else if (question_1 == question_2)
-        refusal = "The security questions match please change them";
-    else if (answer_1 == answer_2)
-        refusal = "The security answers match please change them";
-
-    if (!refusal.isEmpty()) {
-        message_box::error("Error in Sign Up", refusal);
+    if (const auto refusal = core::account_rules::sign_up_refusal(form, available)) {
+        message_box::error("Error in Sign Up", core::qt(*refusal));
         return;
     }
-    insert_data(first, last, user, pass, question_1, answer_1, question_2, answer_2);
+    insert_data(core::qt(form.first_name), core::qt(form.last_name), core::qt(form.user_name),
+                core::qt(form.password), core::qt(form.question_1), core::qt(form.answer_1),
+                core::qt(form.question_2), core::qt(form.answer_2));
 }
 
 bool Sign_Up_Window::check_username_for_signup(const QString& user_name)
@@ -147,14 +99,17 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
                                  const QString& question_1, const QString& answer_1,
                                  const QString& question_2, const QString& answer_2)
 {
+    using core::utf8;
+    // The retyped password was compared already and is not stored.
+    core::account_rules::Sign_Up_Form typed{
+        utf8(first_name_text), utf8(last_name_text), utf8(user_name),  utf8(password_text), {},
+        utf8(question_1),      utf8(answer_1),       utf8(question_2), utf8(answer_2)};
+    const core::account_rules::Sign_Up_Form stored = core::account_rules::as_stored(std::move(typed));
     try {
         storage::Connection db;
-        storage::register_account(
-            db, {core::utf8(user_name), storage::secret_digest(core::utf8(password_text)),
-                 core::utf8(core::account_rules::normalised(first_name_text)),
-                 core::utf8(core::account_rules::normalised(last_name_text)),
-                 core::utf8(with_question_mark(question_1)), storage::secret_digest(core::utf8(answer_1)),
-                 core::utf8(with_question_mark(question_2)), storage::secret_digest(core::utf8(answer_2))});
+        storage::register_typed_account(db, {stored.user_name, stored.password, stored.first_name,
+                                             stored.last_name, stored.question_1, stored.answer_1,
+                                             stored.question_2, stored.answer_2});
         db.commit();
     } catch (const storage::Error& e) {
         // Nothing was committed, so nothing of the account remains; the inputs stay.

@@ -76,6 +76,13 @@ void register_account(Connection& db, const Account_Record& r)
                 std::string(shape(group).template_table));
 }
 
+void register_typed_account(Connection& db, Account_Record typed)
+{
+    for (std::string* secret : {&typed.password, &typed.answer_1, &typed.answer_2})
+        *secret = secret_digest(*secret);
+    register_account(db, typed);
+}
+
 std::optional<Questions> security_questions(Connection& db, const std::string& user_name)
 {
     auto row = db.first("SELECT question_1, question_2 FROM users_data WHERE username = ?", {user_name});
@@ -97,6 +104,11 @@ std::optional<std::string> stored_password(Connection& db, const std::string& us
     if (!row || row->is_null(0))
         return std::nullopt;
     return row->text(0);
+}
+
+bool is_stored_password(const std::optional<std::string>& stored, const std::string& typed)
+{
+    return stored && secret_digest(typed) == *stored;
 }
 
 void delete_account(Connection& db, const std::string& user_name)

@@ -50,6 +50,10 @@ Login_Check check_login(Connection& db, const std::string& user_name, const std:
 // the template tables, inside a transaction that the caller commits.
 void register_account(Connection& db, const Account_Record& record);
 
+// The same from the password and answers in clear, which are digested here,
+// so that every way of signing up stores them alike.
+void register_typed_account(Connection& db, Account_Record typed);
+
 struct Questions
 {
     std::string question_1;
@@ -65,6 +69,9 @@ void reset_password(Connection& db, const std::string& user_name, const std::str
 
 // The stored password digest of the first record of user_name.
 std::optional<std::string> stored_password(Connection& db, const std::string& user_name);
+
+// Whether typed is the password whose digest is stored; never without one.
+bool is_stored_password(const std::optional<std::string>& stored, const std::string& typed);
 
 // Deletes user_name's records and drops its password, address and payment
 // vault tables, in that order, inside a transaction that the caller commits.

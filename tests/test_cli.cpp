@@ -1719,10 +1719,10 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("replies");
         QTest::addRow("commands") << QStringList{"vaultwell-cli", ""}
-                                  << QStringList{"check", "backup",   "export",     "import",
-                                                 "list",  "show",     "clip",       "edit",
-                                                 "add",   "clear",    "search",     "report",
-                                                 "merge", "generate", "completion", "help"};
+                                  << QStringList{"check",      "backup", "export", "import",  "list",
+                                                 "show",       "clip",   "edit",   "add",     "clear",
+                                                 "search",     "report", "merge",  "account", "generate",
+                                                 "completion", "help"};
         QTest::addRow("a command begun") << QStringList{"vaultwell-cli", "re"} << QStringList{"report"};
         QTest::addRow("a command after a common option")
             << QStringList{"vaultwell-cli", "--folder", "x", "li"} << QStringList{"list"};
@@ -1748,6 +1748,12 @@ private slots:
                                  << QStringList{"csv", "json"};
         QTest::addRow("shells") << QStringList{"vaultwell-cli", "completion", ""}
                                 << QStringList{"bash", "zsh", "fish", "accounts"};
+        QTest::addRow("account actions") << QStringList{"vaultwell-cli", "account", ""}
+                                         << QStringList{"create", "reset", "passwd", "delete"};
+        QTest::addRow("accounts after an account action")
+            << QStringList{"vaultwell-cli", "account", "delete", ""} << QStringList{"ada", "bob"};
+        QTest::addRow("options of account") << QStringList{"vaultwell-cli", "account", "create", "ann", "--q"}
+                                            << QStringList{"--question-1", "--question-2"};
         QTest::addRow("help's commands")
             << QStringList{"vaultwell-cli", "help", "se"} << QStringList{"search"};
         QTest::addRow("slot ids after the user")
