@@ -14,7 +14,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace storage;
 using test_support::stored_slot;

@@ -133,11 +133,11 @@ bool Terminal::echo_on() const
     return ::tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO);
 }
 
-int Terminal::finish()
+int Terminal::finish(int milliseconds)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!finished_ && pid_ > 0 && timer.elapsed() < limit_ms) {
+    while (!finished_ && pid_ > 0 && timer.elapsed() < milliseconds) {
         read_some(50);
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {

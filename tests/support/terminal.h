@@ -40,9 +40,9 @@ public:
     // settings stay readable after the program has ended.
     bool echo_on() const;
 
-    // The wait status once the program has ended (within ten seconds), with
-    // all it showed read; -1 when it has not ended by then.
-    int finish();
+    // The wait status once the program has ended (within ten seconds, or the
+    // milliseconds given), with all it showed read; -1 when it has not ended by then.
+    int finish(int milliseconds = 10000);
     // The exit code, after finish(); -1 when the program did not exit by itself.
     int exit_code();
 
