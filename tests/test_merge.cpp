@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 #include <unistd.h>
 
@@ -562,10 +561,7 @@ void Test_Merge::a_merge_that_cannot_be_done_changes_nothing()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray(4096, 'x'));
     } else if (!sql.isEmpty()) {
-        QProcess sqlite;
-        sqlite.start("sqlite3", {"other.db", sql});
-        QVERIFY(sqlite.waitForFinished(10000));
-        QCOMPARE(sqlite.exitCode(), 0);
+        QCOMPARE(test_support::run_process("sqlite3", {"other.db", sql}, "").status, 0);
     }
     const QByteArray before = bytes("database.db");
     const QByteArray other_before = bytes("other.db");
@@ -647,13 +643,10 @@ void Test_Merge::check_lists_conflict_copies_with_the_merge_to_run()
     QCOMPARE(run.out, finding + "\nsub/database.db: 1 problem found\n");
 
     // The command as printed does the merge.
-    QProcess shell;
     const QString command = finding.section("merge it with: vaultwell-cli", 1);
-    shell.start("sh", {"-c", QStringLiteral(VAULTWELL_CLI) + command});
-    shell.write(password + "\n");
-    shell.closeWriteChannel();
-    QVERIFY(shell.waitForFinished(30000));
-    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(test_support::run_process("sh", {"-c", QStringLiteral(VAULTWELL_CLI) + command}, password + "\n")
+                 .status,
+             0);
     QCOMPARE(name_in("sub/database.db", Group::password, 2), QString("B"));
 
     // Then the copy holds nothing the file lacks, which check says.
