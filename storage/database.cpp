@@ -116,12 +116,12 @@ public:
         if (rc != SQLITE_OK)
             throw Error(Error::Kind::engine, sqlite3_errmsg(db));
         if (!stmt_)
-            throw std::logic_error("empty statement");
+            throw Error(Error::Kind::engine, "empty statement");
         // Only the first statement of a text would run; a second one is refused
         // rather than skipped.
         const std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
         if (rest.find_first_not_of(" \t\n\r\f\v") != std::string_view::npos)
-            throw std::logic_error("more than one statement in one statement text");
+            throw Error(Error::Kind::engine, "more than one statement in one statement text");
         int index = 1;
         for (const Binding& b : bindings) {
             int bound = SQLITE_OK;

@@ -155,7 +155,7 @@ QString outcome(const Operation& op)
         op.run();
         return {};
     } catch (const Error& e) {
-        return QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.reason());
     }
 }
 

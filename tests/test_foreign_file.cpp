@@ -38,7 +38,7 @@ template <typename Work> QString error_of(Work&& work)
     try {
         work();
     } catch (const Error& e) {
-        return QString::fromStdString(e.what());
+        return QString::fromStdString(e.reason());
     }
     return "(none)";
 }

@@ -539,8 +539,7 @@ void Test_Merge::a_merge_that_cannot_be_done_changes_nothing_data()
            "types, in their order; nothing was merged\n";
     QTest::addRow("a missing row in OTHER")
         << merge << password << "DELETE FROM ann_payment WHERE val_no = 'payment_options_5'" << 1
-        << "vaultwell-cli merge: other.db: ann_payment does not have one row for each of its 5 slots; "
-           "nothing was merged\n";
+        << "vaultwell-cli merge: other.db: ann_payment has 4 rows instead of 5; nothing was merged\n";
     QTest::addRow("not a database")
         << merge << password << "(garbage)" << 1
         << "vaultwell-cli merge: other.db: file is not a database; nothing was merged\n";

@@ -737,7 +737,7 @@ private slots:
             try {
                 db.first("SELECT username FROM users_data WHERE username = ?", {"ada", "extra"});
             } catch (const Error& e) {
-                message = e.what();
+                message = e.reason();
             }
         }
         QCOMPARE(message, std::string("column index out of range"));
@@ -770,7 +770,7 @@ private slots:
         try {
             db.exec(sql.toStdString());
         } catch (const Error& e) {
-            message = e.what();
+            message = e.reason();
         }
         QCOMPARE(QString::fromStdString(message),
                  refused ? QString("more than one statement in one statement text") : QString());
@@ -843,7 +843,7 @@ private slots:
             try {
                 operation();
             } catch (const Error& e) {
-                return e.what();
+                return e.reason();
             }
             return "no error";
         };
@@ -881,7 +881,7 @@ private slots:
             save_slot(db, "ada", Group::password, "data_2", {"late", "", "", "", ""});
             transaction.commit();
         } catch (const Error& e) {
-            message = e.what();
+            message = e.reason();
         }
         QCOMPARE(message, std::string("database is locked"));
         QVERIFY(timer.elapsed() >= lock_wait_ms / 2);
