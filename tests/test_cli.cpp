@@ -1048,6 +1048,7 @@ private slots:
     {
         save("ada", Group::password, 1, {"Committed", "", "", "", ""});
         Connection writer;
+        Transaction transaction(writer);
         save_slot(writer, "ada", Group::password, "data_1", {"Uncommitted", "", "", "", ""});
         QVERIFY(writer.in_transaction());
 
