@@ -661,7 +661,7 @@ private slots:
                 storage::Connection other;
                 other.exec("UPDATE users_data SET first_name = 'Eve'");
             } catch (const storage::Error& e) {
-                write_while_open = e.what();
+                write_while_open = QString::fromStdString(e.reason());
             }
         };
         QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
