@@ -1,9 +1,11 @@
+#include "app/action.h"
 #include "app/ending.h"
 #include "app/look.h"
 #include "app/windows.h"
 #include "core/printable.h"
 #include "screens/login.h"
 #include "screens/main_window.h"
+#include "storage/database.h"
 
 #include <QApplication>
 #include <exception>
@@ -25,6 +27,9 @@ int main(int argc, char** argv)
     main_window::load();
     try {
         windows::open<Login_Window>();
+    } catch (const storage::Error& e) {
+        std::cerr << "vaultwell: cannot open the login screen: " << app::error_text(e) << std::endl;
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "vaultwell: cannot open the login screen: " << core::printable(e.what()) << std::endl;
         return 1;

@@ -133,11 +133,12 @@ void measure_memory(Figure& figure)
     register_account("ada");
     {
         storage::Connection db;
+        storage::Transaction transaction(db);
         for (int k = 1; k <= 48; ++k)
             storage::save_slot(
                 db, "ada", storage::Group::password, "data_" + std::to_string(k),
                 {"Site " + std::to_string(k), "u", "password-" + std::to_string(k * 7919), "", ""});
-        db.commit();
+        transaction.commit();
     }
     std::vector<double> with;
     std::vector<double> without;

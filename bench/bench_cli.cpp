@@ -58,11 +58,12 @@ void name_slots()
     enter(folder_with_accounts(cli_accounts));
     storage::Connection db;
     for (int k = 1; k <= 24; ++k)
-        storage::save_slot(
-            db, cli_user(), storage::Group::password, storage::slot_id(storage::Group::password, k),
-            {"Site " + std::to_string(k), "user" + std::to_string(k), "secret-" + std::to_string(k),
-             "https://site" + std::to_string(k) + ".example", ""});
-    db.commit();
+        storage::Transaction transaction(db);
+    storage::save_slot(db, cli_user(), storage::Group::password,
+                       storage::slot_id(storage::Group::password, k),
+                       {"Site " + std::to_string(k), "user" + std::to_string(k),
+                        "secret-" + std::to_string(k), "https://site" + std::to_string(k) + ".example", ""});
+    transaction.commit();
     named = true;
 }
 

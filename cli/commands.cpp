@@ -110,9 +110,9 @@ std::vector<std::string> problems_of(const std::string& path)
         struct stat st = {};
         if (::stat((path + "-journal").c_str(), &st) == 0)
             throw Failure(
-                path + ": " + e.what() + "; a write left unfinished in " + path +
+                error_text(e, path) + "; a write left unfinished in " + path +
                 "-journal is rolled back when Vaultwell or vaultwell-cli backup next opens the file");
-        throw Failure(path + ": " + e.what());
+        throw Failure(error_text(e, path));
     }
     return problems;
 }
@@ -174,7 +174,7 @@ void copy_checked(storage::Connection& source, storage::Connection& copy, const 
     try {
         storage::copy_database(source, copy);
     } catch (const storage::Error& e) {
-        throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
+        throw Failure(path + " could not be copied (" + e.reason() + "); nothing was written to " +
                       destination);
     }
     // The engine may stop its check at the first damage it meets rather
@@ -209,7 +209,7 @@ int backup(const Vault_Folder& folder, const std::string& destination, bool forc
         copy_checked(source, copy, path, destination);
         write_private_file(destination, force, [&](storage::Private_File& file) { file.write(copy); });
     } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what());
+        throw Failure(error_text(e, path));
     }
     std::cout << "copied " << path << " to " << destination << std::endl;
     return status::done;
@@ -345,9 +345,9 @@ int import_vault(const Vault_Folder& folder, const std::string& user_name, const
         [&](storage::Connection& db) {
             // Counting the empty slots inside the transaction keeps another
             // writer from filling one of them before this import does.
-            db.begin();
+            storage::Transaction transaction(db);
             result = fill_empty_slots(db, user_name, entries, partial, source);
-            db.commit();
+            transaction.commit();
         },
         "; nothing was imported");
     std::cout << "imported " << counted(result.placed.size(), "entry", "entries") << " into the slots of "

@@ -29,8 +29,8 @@ std::string changed_words(Group group, const std::vector<std::size_t>& changed)
     return text;
 }
 
-// Stores values as the editor's Save stores its fields, inside the transaction
-// begun, and commits; before is the row as it was. A field changed when it
+// Stores values as the editor's Save stores its fields, inside the caller's
+// transaction; before is the row as it was. A field changed when it
 // reads differently: an absent value and the empty text both read as nothing.
 std::vector<std::size_t> store(storage::Connection& db, const std::string& user_name, Group group,
                                const std::string& slot, const storage::Row& before,
@@ -42,16 +42,14 @@ std::vector<std::size_t> store(storage::Connection& db, const std::string& user_
     for (std::size_t field = 0; after && field < values.size(); ++field)
         if (before.text(field + 1) != after->text(field + 1))
             changed.push_back(field);
-    db.commit();
     return changed;
 }
 
-// The slot's row, read in a transaction that holds the write lock until the
-// change is committed.
+// The slot's row, read in the caller's transaction, which holds the write
+// lock until the change is committed.
 storage::Row locked_row(storage::Connection& db, const std::string& user_name, Group group,
                         const std::string& slot)
 {
-    db.begin_immediate();
     auto row = storage::slot_record(db, user_name, group, slot);
     if (!row || row->size() != storage::shape(group).columns.size())
         throw Failure(user_name + " has no row " + slot + " of its shape; vaultwell-cli check says more");
@@ -196,6 +194,7 @@ bool is_secret_field(Group group, std::size_t index)
 std::vector<std::size_t> change_slot(storage::Connection& db, const std::string& user_name, Group group,
                                      const std::string& slot, const std::vector<Field_Value>& changes)
 {
+    storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
     const storage::Row before = locked_row(db, user_name, group, slot);
     std::vector<std::string> values;
     for (std::size_t column = 1; column < before.size(); ++column)
@@ -215,14 +214,20 @@ std::vector<std::size_t> change_slot(storage::Connection& db, const std::string&
         throw Failure(slot + " is empty, and an empty slot's fields are never shown; name it with --set "
                              "feature-name=NAME; nothing was changed");
     }
-    return store(db, user_name, group, slot, before, values);
+    std::vector<std::size_t> changed = store(db, user_name, group, slot, before, values);
+    transaction.commit();
+    return changed;
 }
 
 std::vector<std::size_t> clear_slot(storage::Connection& db, const std::string& user_name, Group group,
                                     const std::string& slot)
 {
+    storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
     const storage::Row before = locked_row(db, user_name, group, slot);
-    return store(db, user_name, group, slot, before, storage::cleared_values(group));
+    std::vector<std::size_t> changed =
+        store(db, user_name, group, slot, before, storage::cleared_values(group));
+    transaction.commit();
+    return changed;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "cli/entries.h"
 
+#include "storage/database.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,13 @@
 #include <memory>
 
 namespace cli {
+
+std::string error_text(const storage::Error& error, const std::string& path)
+{
+    if (!error.path().empty() || path.empty())
+        return error.what();
+    return path + ": " + error.reason();
+}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/completion.h"
 #include "cli/edit.h"
+#include "cli/entries.h"
 #include "cli/merge.h"
 #include "cli/password.h"
 #include "cli/report.h"
@@ -16,6 +17,7 @@
 #include "cli/status.h"
 #include "cli/view.h"
 #include "core/printable.h"
+#include "storage/database.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -389,6 +391,8 @@ int main(int argc, char** argv)
     } catch (const cli::Usage_Error& e) {
         status = cli::status::usage;
         std::cerr << "vaultwell-cli" << command << ": " << core::printable(e.what()) << std::endl;
+    } catch (const storage::Error& e) {
+        std::cerr << "vaultwell-cli" << command << ": " << core::printable(cli::error_text(e)) << std::endl;
     } catch (const std::exception& e) {
         std::cerr << "vaultwell-cli" << command << ": " << core::printable(e.what()) << std::endl;
     }

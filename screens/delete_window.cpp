@@ -76,11 +76,12 @@ void Delete_Window::delete_account(const QString& user, const QString& password_
     }
 
     try {
+        storage::Transaction transaction(*db);
         storage::delete_account(*db, name);
         // All or nothing: a failing step leaves the account whole, since the
-        // connection rolls back when it closes uncommitted. Committed before
+        // transaction rolls back when it ends uncommitted. Committed before
         // "Success" so the box never reports a deletion that did not happen.
-        db->commit();
+        transaction.commit();
     } catch (const storage::Error& e) {
         app::log(e);
         return;

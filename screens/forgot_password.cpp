@@ -231,10 +231,11 @@ bool Forgot_Password::update_password(const QString& user_name, const QString& n
 {
     try {
         storage::Connection db;
+        storage::Transaction transaction(db);
         storage::reset_password(db, core::utf8(user_name), core::utf8(new_password));
         // Committed before "Success" is shown, so the box never reports a change
         // that the file did not take.
-        db.commit();
+        transaction.commit();
     } catch (const storage::Error& e) {
         app::log(e);
         return false;

@@ -149,13 +149,14 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
 {
     try {
         storage::Connection db;
+        storage::Transaction transaction(db);
         storage::register_account(
             db, {core::utf8(user_name), storage::secret_digest(core::utf8(password_text)),
                  core::utf8(core::account_rules::normalised(first_name_text)),
                  core::utf8(core::account_rules::normalised(last_name_text)),
                  core::utf8(with_question_mark(question_1)), storage::secret_digest(core::utf8(answer_1)),
                  core::utf8(with_question_mark(question_2)), storage::secret_digest(core::utf8(answer_2))});
-        db.commit();
+        transaction.commit();
     } catch (const storage::Error& e) {
         // Nothing was committed, so nothing of the account remains; the inputs stay.
         app::log(e);

@@ -107,10 +107,11 @@ void Editor::store(const QStringList& texts)
     {
         // The row stays uncommitted, and the file locked, while the box is open.
         storage::Connection db;
+        storage::Transaction transaction(db);
         storage::save_slot(db, core::utf8(user_name), shape->group, core::utf8(slot), values);
         message_box::information("Success", "You have successfully updated the data");
         try {
-            db.commit();
+            transaction.commit();
         } catch (const storage::Replaced& e) {
             // The file now under the name may hold the other machine's newer
             // row of this slot, so the change is not written over it unasked:

@@ -100,16 +100,18 @@ QList<QStringList> password_table_with(const QList<QStringList>& first)
 void save(const std::string& user, Group group, int slot, const std::vector<std::string>& values)
 {
     Connection db;
+    Transaction transaction(db);
     save_slot(db, user, group, slot_id(group, slot), values);
-    db.commit();
+    transaction.commit();
 }
 
 // A slot named name in data_1 of ada, in the database file at path.
 void save_in(const QString& path, const QString& name)
 {
     Connection db(path.toStdString());
+    Transaction transaction(db);
     save_slot(db, "ada", Group::password, "data_1", {name.toStdString(), "", "", "", ""});
-    db.commit();
+    transaction.commit();
 }
 
 QString version_line()
@@ -955,6 +957,7 @@ private slots:
     {
         save("ada", Group::password, 1, {"Committed", "", "", "", ""});
         Connection writer;
+        Transaction transaction(writer);
         save_slot(writer, "ada", Group::password, "data_1", {"Uncommitted", "", "", "", ""});
         QVERIFY(writer.in_transaction());
 
@@ -987,7 +990,7 @@ private slots:
         if (writer == 0) {
             Connection db;
             db.exec("PRAGMA cache_size = 1");
-            db.begin();
+            Transaction transaction(db);
             db.exec("CREATE TABLE bulk (x)");
             for (int i = 0; i < 2000; ++i)
                 db.exec("INSERT INTO bulk VALUES (?)", {std::string_view(std::string(500, 'x'))});

@@ -41,8 +41,9 @@ void save(const std::string& user, Group group, const std::string& slot,
           const std::vector<std::string>& values)
 {
     Connection db;
+    Transaction transaction(db);
     save_slot(db, user, group, slot, values);
-    db.commit();
+    transaction.commit();
 }
 
 std::optional<Group> group_of(const QString& slot)
@@ -580,14 +581,16 @@ private slots:
         fs::copy_file("database.db", "copy.db");
         {
             Connection copy("copy.db");
+            Transaction transaction(copy);
             save_slot(copy, "ada", Group::password, "data_9", {"Bank", "ada", "bank-secret", "", ""});
-            copy.commit();
+            transaction.commit();
         }
         fs::copy_file("database.db", "incoming.db");
         {
             Connection incoming("incoming.db");
+            Transaction transaction(incoming);
             save_slot(incoming, "ada", Group::password, "data_8", {"Theirs", "them", "their-secret", "", ""});
-            incoming.commit();
+            transaction.commit();
         }
         fs::copy_file("incoming.db", "incoming-kept.db");
 

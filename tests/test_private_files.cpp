@@ -251,8 +251,9 @@ private slots:
         folder = std::make_unique<Work_Folder>();
         test_support::add_account("ada", "pw1");
         Connection db;
+        Transaction transaction(db);
         save_slot(db, "ada", Group::password, slot_id(Group::password, 1), {"Mail", "ada", secret, "", ""});
-        db.commit();
+        transaction.commit();
     }
 
     void cleanup() { folder.reset(); }

@@ -598,8 +598,9 @@ private slots:
         const QStringList typed = texts_for(group, "New", "typed ");
         set_texts(editor, typed);
         auto other = std::make_unique<storage::Connection>();
+        std::optional<storage::Transaction> holding;
         if (locked) {
-            other->begin();
+            holding.emplace(*other);
             other->exec("UPDATE users_data SET first_name = first_name");
         } else {
             other->exec("ALTER TABLE " + storage::vault_table("ada", group) + " RENAME TO kept");
@@ -627,6 +628,7 @@ private slots:
         QCOMPARE(label_of(group), QString("Old"));
         if (!locked)
             other->exec("ALTER TABLE kept RENAME TO " + storage::vault_table("ada", group));
+        holding.reset();
         other.reset();
         QCOMPARE(stored(group), quoted(opening));
 
@@ -659,7 +661,7 @@ private slots:
                 storage::Connection other;
                 other.exec("UPDATE users_data SET first_name = 'Eve'");
             } catch (const storage::Error& e) {
-                write_while_open = e.what();
+                write_while_open = QString::fromStdString(e.reason());
             }
         };
         QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
@@ -690,8 +692,9 @@ private slots:
         fs::copy_file("database.db", "other.db");
         {
             storage::Connection other("other.db");
+            storage::Transaction transaction(other);
             storage::save_slot(other, "ada", group, slot, values_of_texts(theirs));
-            other.commit();
+            transaction.commit();
         }
         const QStringList typed = texts_for(group, "New", "new ");
         set_texts(editor, typed);
