@@ -60,7 +60,7 @@ void settle()
 Operation login_to_main(int count)
 {
     return [user = core::qt(account_name(count))](Stopwatch& watch) {
-        Login_Window* login = windows::open<Login_Window>();
+        Login_Window* login = app::windows::open<Login_Window>();
         login->username_entry->setText(user);
         login->password_entry->setText(password);
         paint(login->window_login);
@@ -73,10 +73,10 @@ Operation login_to_main(int count)
 
         if (!painted)
             throw std::runtime_error("the main window was not painted");
-        windows::close(main);
+        app::windows::close(main);
         settle();
         // The music would go on mixing on its own thread through every later figure.
-        music::stop();
+        app::music::stop();
     };
 }
 

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     });
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    look::install(app);
+    app::look::install(app);
     main_window::load();
 
     // Program and floor repetitions interleaved, so that a disturbance of the

@@ -23,7 +23,7 @@ namespace {
 Login_Window* login_screen()
 {
     // A session that lost its login window cannot be timed on.
-    Login_Window* login = windows::screen<Login_Window>(windows::current_primary());
+    Login_Window* login = app::windows::screen<Login_Window>(app::windows::current_primary());
     if (login == nullptr) {
         std::fputs("probe_program: the login window is not the primary window\n", stderr);
         std::abort();
@@ -45,12 +45,12 @@ void run_steps(std::shared_ptr<std::vector<std::function<void()>>> steps, std::s
 void session(probe::Done done)
 {
     // Every box is answered at once, to the end of the program.
-    static const auto answered = message_box::hook().set([](const message_box::Box&) {});
+    static const auto answered = app::message_box::hook().set([](const app::message_box::Box&) {});
     auto steps = std::make_shared<std::vector<std::function<void()>>>();
     *steps = {
         [] { login_screen()->sign_up_button->click(); },
         [] {
-            auto* s = windows::screen<Sign_Up_Window>(windows::current_primary());
+            auto* s = app::windows::screen<Sign_Up_Window>(app::windows::current_primary());
             s->first_name_entry->setText("Grace");
             s->last_name_entry->setText("Hopper");
             s->username_entry->setText("grace");

@@ -33,7 +33,7 @@ struct Field
     bool masked = false;
     int copy_x = 0;         // 0: no copy button
     QString copy_name = {}; // the copy button's name for a screen reader
-    QColor label_colour = look::white;
+    QColor label_colour = app::look::white;
 };
 
 // A label between the fields.
@@ -41,7 +41,7 @@ struct Text
 {
     QString text;
     QPoint at;
-    std::optional<look::Font> font; // none: the toolkit's default font
+    std::optional<app::look::Font> font; // none: the toolkit's default font
     QColor colour;
 };
 

@@ -79,15 +79,15 @@ try {
     Effects effects;
     add_account("ada", "pw");
 
-    render(windows::open<Login_Window>()->window_login, "login");
-    auto* login = windows::open<Login_Window>();
+    render(app::windows::open<Login_Window>()->window_login, "login");
+    auto* login = app::windows::open<Login_Window>();
     login->username_entry->setText("ada");
     login->password_entry->setText("secret");
     save(login->window_login, "login-filled");
 
-    render(windows::open<Sign_Up_Window>()->window_sign_up, "sign-up");
+    render(app::windows::open<Sign_Up_Window>()->window_sign_up, "sign-up");
 
-    auto* forgot = windows::open<Forgot_Password>();
+    auto* forgot = app::windows::open<Forgot_Password>();
     render(forgot->window_forgot, "forgot-1");
     forgot->username_entry->setText("ada");
     QTest::mouseClick(forgot->get_question_button, Qt::LeftButton);
@@ -115,10 +115,10 @@ try {
                                      boxes.shown().join("; ").toStdString());
         slot_editor::Editor* editor = editors.back();
         render(editor->window, name);
-        windows::close(editor->window);
+        app::windows::close(editor->window);
     }
 
-    auto* generator = windows::open<Generate_Window>();
+    auto* generator = app::windows::open<Generate_Window>();
     render(generator->window_generate, "generate");
     QTest::mouseClick(generator->generate_button, Qt::LeftButton);
     render(generator->window_generate, "generate-no-option");
@@ -127,14 +127,14 @@ try {
     save(generator->window_generate, "generate-option-3");
     QTest::mouseClick(generator->clear_button, Qt::LeftButton);
     save(generator->window_generate, "generate-cleared");
-    windows::close(generator->window_generate);
+    app::windows::close(generator->window_generate);
 
-    render(windows::open<About_Window>()->window_about, "about");
+    render(app::windows::open<About_Window>()->window_about, "about");
 
     // Deleting the account takes the main window's place.
-    render(windows::open<Delete_Window>("ada")->window_delete, "delete");
+    render(app::windows::open<Delete_Window>("ada")->window_delete, "delete");
 
-    windows::close(windows::current_primary());
+    app::windows::close(app::windows::current_primary());
     settle();
     std::cout << written << " pictures in " << folder.toStdString() << '\n';
     return 0;

@@ -31,7 +31,7 @@ namespace {
 
 About_Window* open_about()
 {
-    return windows::open<About_Window>();
+    return app::windows::open<About_Window>();
 }
 
 // The About windows that are open, newest last.
@@ -39,7 +39,7 @@ QList<About_Window*> about_windows()
 {
     QList<About_Window*> found;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* about = windows::screen<About_Window>(w); about && w->isVisible())
+        if (auto* about = app::windows::screen<About_Window>(w); about && w->isVisible())
             found << about;
     return found;
 }
@@ -54,7 +54,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("About"));
         QCOMPARE(window->size(), QSize(600, 300));
         QCOMPARE(window->minimumSize(), window->maximumSize());
-        QCOMPARE(pixel(window, {590, 290}), look::black);
+        QCOMPARE(pixel(window, {590, 290}), app::look::black);
         QCOMPARE(about->heading->text(), QString("About Me"));
         QCOMPARE(about->heading->font().family(), QString("georgia"));
         QCOMPARE(about->heading->font().pointSize(), 24);
@@ -131,10 +131,10 @@ private slots:
         QVERIFY(std::abs(about->heading->x() + about->heading->width() / 2 - 300) <= 1);
         QVERIFY(!about->my_label->pixmap().isNull());
 
-        QCOMPARE(about->my_text->palette().color(QPalette::Base), look::black);
-        QCOMPARE(about->my_text->palette().color(QPalette::Text), look::white);
-        QCOMPARE(about->email_info->palette().color(QPalette::Base), look::black);
-        QCOMPARE(about->email_info->palette().color(QPalette::Text), look::light_blue);
+        QCOMPARE(about->my_text->palette().color(QPalette::Base), app::look::black);
+        QCOMPARE(about->my_text->palette().color(QPalette::Text), app::look::white);
+        QCOMPARE(about->email_info->palette().color(QPalette::Base), app::look::black);
+        QCOMPARE(about->email_info->palette().color(QPalette::Text), app::look::light_blue);
         QCOMPARE(about->my_text->frameShape(), QFrame::NoFrame);
         QCOMPARE(about->email_info->frameShape(), QFrame::NoFrame);
         // Black up to their edges, with no scroll bars.
@@ -142,9 +142,9 @@ private slots:
             for (QPoint at :
                  {QPoint(box->width() / 2, box->height() - 3), QPoint(box->width() - 3, box->height() / 2),
                   QPoint(box->width() - 3, box->height() - 3)})
-                QCOMPARE(pixel(box, at), look::black);
-        QCOMPARE(about->email->palette().color(QPalette::WindowText), look::light_green);
-        QCOMPARE(pixel(about->email, {0, 0}), look::black);
+                QCOMPARE(pixel(box, at), app::look::black);
+        QCOMPARE(about->email->palette().color(QPalette::WindowText), app::look::light_green);
+        QCOMPARE(pixel(about->email, {0, 0}), app::look::black);
     }
 
     void the_text_boxes_are_as_large_as_their_characters_and_lines()
@@ -176,23 +176,23 @@ private slots:
         Main_Window_Open main;
         About_Window* about = open_about();
         QPushButton* b = button == "view_blog" ? about->view_blog : about->exit_button;
-        QCOMPARE(look::colours_of(b).background, look::light_blue);
-        QCOMPARE(look::colours_of(b).text, look::black);
+        QCOMPARE(app::look::colours_of(b).background, app::look::light_blue);
+        QCOMPARE(app::look::colours_of(b).text, app::look::black);
         // A groove: dark then light over the top edge.
         QCOMPARE(pixel(b, {b->width() / 2, 0}), QColor(0xa0, 0xa0, 0xa0));
         QCOMPARE(pixel(b, {b->width() / 2, 1}), QColor(0xf0, 0xf0, 0xf0));
         hover(b, true);
-        QCOMPARE(look::colours_of(b).background, look::pink);
-        QCOMPARE(look::colours_of(b).text, look::black);
+        QCOMPARE(app::look::colours_of(b).background, app::look::pink);
+        QCOMPARE(app::look::colours_of(b).text, app::look::black);
         hover(b, false);
-        QCOMPARE(look::colours_of(b).background, look::light_blue);
+        QCOMPARE(app::look::colours_of(b).background, app::look::light_blue);
     }
 
     void the_exit_button_is_six_characters_wide_and_the_blog_button_fits_its_text()
     {
         Main_Window_Open main;
         About_Window* about = open_about();
-        const int six = 6 * look::char_width(about->exit_button->font());
+        const int six = 6 * app::look::char_width(about->exit_button->font());
         QVERIFY(about->exit_button->width() >= six);
         QVERIFY(about->exit_button->width() < six + 20);
         const int text = QFontMetrics(about->view_blog->font()).horizontalAdvance("View My Blog");
@@ -261,7 +261,7 @@ private slots:
         qunsetenv("BROWSER");
         qunsetenv("DEFAULT_BROWSER");
         QTest::failOnWarning(QRegularExpression(".*"));
-        browser::open(about_settings::blog_address);
+        app::browser::open(about_settings::blog_address);
         qputenv("PATH", path);
         // Only the request is quiet: a warning after it is written as before.
         QTest::ignoreMessage(QtWarningMsg, "after the request");
@@ -282,19 +282,19 @@ private slots:
         Effects effects;
         QPushButton* icon = nullptr;
         if (opener == "login") {
-            icon = windows::open<Login_Window>()->about_icon;
+            icon = app::windows::open<Login_Window>()->about_icon;
         } else {
             add_account("ada", "pw");
             main_window::object->start_ui("ada", "Ada Lovelace");
             icon = opener == "main" ? main_window::object->about_icon
-                                    : windows::open<Generate_Window>()->about_icon;
+                                    : app::windows::open<Generate_Window>()->about_icon;
         }
         QTest::mouseClick(icon, Qt::LeftButton);
         QTest::mouseClick(icon, Qt::LeftButton);
         const QList<About_Window*> opened = about_windows();
         QCOMPARE(opened.size(), 2);
         for (About_Window* about : opened)
-            QCOMPARE(about->window_about->parentWidget(), windows::current_primary());
+            QCOMPARE(about->window_about->parentWidget(), app::windows::current_primary());
     }
 
     // Slot editors open About windows the same way; the generator stands in
@@ -302,7 +302,7 @@ private slots:
     void an_about_window_outlives_the_secondary_window_it_came_from()
     {
         Main_Window_Open main;
-        auto* generator = windows::open<Generate_Window>();
+        auto* generator = app::windows::open<Generate_Window>();
         QTest::mouseClick(generator->about_icon, Qt::LeftButton);
         QTest::mouseClick(generator->exit_button, Qt::LeftButton);
         settle();

@@ -41,11 +41,11 @@ Main_Window& main()
 QWidget* open_window(const QString& kind)
 {
     if (kind == "login")
-        return windows::open<Login_Window>()->window_login;
+        return app::windows::open<Login_Window>()->window_login;
     if (kind == "sign up")
-        return windows::open<Sign_Up_Window>()->window_sign_up;
+        return app::windows::open<Sign_Up_Window>()->window_sign_up;
     if (kind.startsWith("recovery")) {
-        auto* f = windows::open<Forgot_Password>();
+        auto* f = app::windows::open<Forgot_Password>();
         if (kind == "recovery, username")
             return f->window_forgot;
         QTest::keyClicks(f->username_entry, "ada");
@@ -70,16 +70,16 @@ QWidget* open_window(const QString& kind)
         return open_editors(group).back()->window;
     }
     if (kind == "generator") {
-        auto* g = windows::open<Generate_Window>();
+        auto* g = app::windows::open<Generate_Window>();
         g->radio_4->setChecked(true);
         g->generate_button->click();
         settle();
         return g->window_generate;
     }
     if (kind == "delete")
-        return windows::open<Delete_Window>("ada")->window_delete;
+        return app::windows::open<Delete_Window>("ada")->window_delete;
     if (kind == "about")
-        return windows::open<About_Window>()->window_about;
+        return app::windows::open<About_Window>()->window_about;
     return nullptr;
 }
 
@@ -156,9 +156,9 @@ private slots:
     void cleanup()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != windows::current_primary())
+            if (w->isVisible() && w != app::windows::current_primary())
                 w->close();
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
         folder_.reset();
     }
@@ -168,7 +168,7 @@ private slots:
     void a_message_box_is_announced_as_an_alert_with_title_and_text()
     {
         // A box always stands over a window of the program.
-        windows::open<Login_Window>();
+        app::windows::open<Login_Window>();
         settle();
         QString role_seen;
         QString name_seen;
@@ -188,7 +188,7 @@ private slots:
             }
         });
         poll.start(20);
-        message_box::warning("Login Error", "Please enter the username");
+        app::message_box::warning("Login Error", "Please enter the username");
         QCOMPARE(role_seen, QString::number(QAccessible::AlertMessage));
         QCOMPARE(name_seen, QString("Login Error"));
         QCOMPARE(description_seen, QString("Please enter the username"));
@@ -346,7 +346,7 @@ private slots:
     void the_generator_options_are_reached_by_tab_and_chosen_by_space()
     {
         call_main("ada", "Ada Lovelace");
-        auto* g = windows::open<Generate_Window>();
+        auto* g = app::windows::open<Generate_Window>();
         settle();
         g->window_generate->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(g->window_generate));

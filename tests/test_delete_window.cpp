@@ -47,7 +47,7 @@ QStringList sorted(QStringList list)
 
 Delete_Window* open_delete(const QString& user_name)
 {
-    return windows::open<Delete_Window>(user_name);
+    return app::windows::open<Delete_Window>(user_name);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -113,7 +113,7 @@ private slots:
         settle();
         QCOMPARE(shown.shown(), QStringList{box});
         QCOMPARE(QString::fromStdString(out.text()), printed);
-        QCOMPARE(windows::current_primary(), d->window_delete);
+        QCOMPARE(app::windows::current_primary(), d->window_delete);
         QCOMPARE(d->password_entry->text(), typed);
         QCOMPARE(d->retype_password_entry->text(), retyped);
         QCOMPARE(table_names(), tables);
@@ -129,7 +129,7 @@ private slots:
         Boxes shown;
         QStringList at_the_box;
         Delete_Window* d = open_delete("ada");
-        shown.on_box = [&](const message_box::Box&) {
+        shown.on_box = [&](const app::message_box::Box&) {
             // The box comes while the screen is still up, and after the file took the change.
             at_the_box << visible_windows() << table_names();
         };
@@ -163,7 +163,7 @@ private slots:
         settle();
         QCOMPARE(shown.shown(), QStringList{deleted});
 
-        auto* s = windows::open<Sign_Up_Window>();
+        auto* s = app::windows::open<Sign_Up_Window>();
         const QStringList inputs{"Ann", "Lee", "ada", "new1", "new1", "Pet", "rex", "Town", "oslo"};
         const QList<QLineEdit*> fields{
             s->first_name_entry,        s->last_name_entry,           s->username_entry,
@@ -235,7 +235,7 @@ private slots:
             QCOMPARE(QString::fromStdString(out.text()), printed);
         }
         QCOMPARE(shown.shown(), QStringList{});
-        QCOMPARE(windows::current_primary(), d->window_delete);
+        QCOMPARE(app::windows::current_primary(), d->window_delete);
         QCOMPARE(d->password_entry->text(), QString("pw"));
         QCOMPARE(d->retype_password_entry->text(), QString("pw"));
         QCOMPARE(table_names(), tables);
@@ -333,7 +333,7 @@ private slots:
         });
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(d->note->palette().color(QPalette::WindowText), look::orange);
+        QCOMPARE(d->note->palette().color(QPalette::WindowText), app::look::orange);
         QTest::keyClicks(d->password_entry, "pw");
         QCOMPARE(d->password_entry->displayText(), QString("**"));
 
@@ -341,12 +341,12 @@ private slots:
         const QImage window = w->grab().toImage();
         int line_y = -1;
         for (int y = 180; y < 190 && line_y < 0; ++y)
-            if (window.pixelColor(420, y) != look::black)
+            if (window.pixelColor(420, y) != app::look::black)
                 line_y = y;
         QVERIFY(line_y >= 180);
         const QRect field = d->retype_password_entry->geometry();
         QVERIFY(field.contains(200, line_y));
-        QCOMPARE(window.pixelColor(200, line_y), look::entry_background);
+        QCOMPARE(window.pixelColor(200, line_y), app::look::entry_background);
     }
 
     void focus_starts_in_the_password_field_and_follows_the_table()
@@ -367,21 +367,21 @@ private slots:
         Delete_Window* d = open_delete("ada");
         const QPoint corner(3, 3);
         auto colours = [&] {
-            const look::Colours c = look::colours_of(d->delete_button);
+            const app::look::Colours c = app::look::colours_of(d->delete_button);
             return QList<QColor>{c.background, c.text, pixel(d->delete_button, corner)};
         };
-        QCOMPARE(colours(), (QList<QColor>{look::red, look::light_green, look::red}));
+        QCOMPARE(colours(), (QList<QColor>{app::look::red, app::look::light_green, app::look::red}));
         hover(d->delete_button, true);
-        QCOMPARE(colours(), (QList<QColor>{look::light_green, look::red, look::light_green}));
+        QCOMPARE(colours(), (QList<QColor>{app::look::light_green, app::look::red, app::look::light_green}));
         hover(d->delete_button, false);
-        QCOMPARE(colours(), (QList<QColor>{look::red, look::light_green, look::red}));
+        QCOMPARE(colours(), (QList<QColor>{app::look::red, app::look::light_green, app::look::red}));
 
         for (QPushButton* b : {d->clear_button, d->exit_button}) {
-            QCOMPARE(pixel(b, corner), look::action_background);
+            QCOMPARE(pixel(b, corner), app::look::action_background);
             hover(b, true);
-            QCOMPARE(pixel(b, corner), look::action_hover);
+            QCOMPARE(pixel(b, corner), app::look::action_hover);
             hover(b, false);
-            QCOMPARE(pixel(b, corner), look::action_background);
+            QCOMPARE(pixel(b, corner), app::look::action_background);
         }
     }
 };

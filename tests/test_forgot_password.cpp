@@ -57,7 +57,7 @@ const QStringList new_password_stage{"Change Password", "Clear"};
 
 Forgot_Password* open_forgot()
 {
-    return windows::open<Forgot_Password>();
+    return app::windows::open<Forgot_Password>();
 }
 
 Forgot_Password* at_questions(const QString& user_name)
@@ -89,7 +89,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(stored("password", "ada"), digest("n3w pass"));
         QCOMPARE(stored("password", "zoe"), digest("zz1"));
 
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         login->login_for_use("ada", "n3w pass");
         settle();
@@ -368,7 +368,7 @@ private slots:
         QCOMPARE(shown.shown(), (QStringList{granted, changed}));
         QCOMPARE(stored("password", "ada"),
                  QString("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         login->login_for_use("ada", "");
         settle();
@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(f->enter_new_password_entry->text(), QString("abc1"));
         QCOMPARE(f->retype_password_entry->text(), QString("abc2"));
         QCOMPARE(buttons_shown(f), new_password_stage);
-        QCOMPARE(windows::current_primary(), f->window_forgot);
+        QCOMPARE(app::windows::current_primary(), f->window_forgot);
         QCOMPARE(stored("password", "ada"), digest("pw"));
     }
 
@@ -458,7 +458,7 @@ private slots:
         QTest::mouseClick(f->dis, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         QCOMPARE(login->username_entry->text(), QString());
         QCOMPARE(stored("password", "ada"), digest("pw"));
@@ -539,7 +539,7 @@ private slots:
         QTest::keyClicks(f->security_question_1_text, "typed");
         QCOMPARE(f->security_question_1_text->toPlainText(), QString("Favourite colour?"));
         QCOMPARE(pixel(f->security_question_1_text, {f->security_question_1_text->width() - 2, 2}),
-                 look::white);
+                 app::look::white);
 
         f->security_answer_1_entry->setText("blue");
         f->security_answer_2_entry->setText("tea");
@@ -573,19 +573,19 @@ private slots:
             QCOMPARE(pixel(b, middle), normal);
         };
         Forgot_Password* f = open_forgot();
-        check(f->get_question_button, look::light_blue, look::gold);
-        check(f->clear_username, look::light_blue, look::gold);
+        check(f->get_question_button, app::look::light_blue, app::look::gold);
+        check(f->clear_username, app::look::light_blue, app::look::gold);
         f->username_entry->setText("ada");
         QTest::mouseClick(f->get_question_button, Qt::LeftButton);
         settle();
         for (QPushButton* b : {f->change_password, f->clear_answers, f->cancel_changes})
-            check(b, look::action_background, look::action_hover);
+            check(b, app::look::action_background, app::look::action_hover);
         f->security_answer_1_entry->setText("blue");
         f->security_answer_2_entry->setText("tea");
         QTest::mouseClick(f->change_password, Qt::LeftButton);
         settle();
         for (QPushButton* b : {f->change_password, f->clear_password})
-            check(b, look::action_background, look::action_background);
+            check(b, app::look::action_background, app::look::action_background);
     }
 };
 

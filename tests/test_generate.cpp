@@ -32,7 +32,7 @@ const QString copy_box = "information | Success | You have copied your password 
 
 Generate_Window* open_generator()
 {
-    return windows::open<Generate_Window>();
+    return app::windows::open<Generate_Window>();
 }
 
 QRadioButton* radio(Generate_Window* g, int option)
@@ -80,7 +80,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -92,8 +92,8 @@ private slots:
         QCOMPARE(g->window_generate->size(), QSize(500, 500));
         QCOMPARE(g->window_generate->minimumSize(), QSize(500, 500));
         QCOMPARE(g->window_generate->maximumSize(), QSize(500, 500));
-        QCOMPARE(g->window_generate->parentWidget(), windows::current_primary());
-        QCOMPARE(pixel(g->window_generate, {250, 350}), look::black);
+        QCOMPARE(g->window_generate->parentWidget(), app::windows::current_primary());
+        QCOMPARE(pixel(g->window_generate, {250, 350}), app::look::black);
         QCOMPARE(visible_windows(), (QStringList{"Generate Password", "Lockmere"}));
         QCOMPARE(g->option(), 0);
         for (int k = 1; k <= 5; ++k)
@@ -171,14 +171,14 @@ private slots:
         QCOMPARE(g->heading->y(), 0);
         QVERIFY(std::abs(g->heading->x() + g->heading->width() / 2 - 250) <= 1);
         // Standard action buttons ten characters wide, all alike.
-        const int ten = 10 * look::char_width(g->generate_button->font());
+        const int ten = 10 * app::look::char_width(g->generate_button->font());
         for (QPushButton* b : {g->generate_button, g->clear_button, g->exit_button}) {
             QVERIFY(b->width() >= ten);
             QCOMPARE(b->width(), g->generate_button->width());
-            QCOMPARE(look::colours_of(b).background, look::action_background);
+            QCOMPARE(app::look::colours_of(b).background, app::look::action_background);
         }
         // Four characters of text in the selector, plus its arrows.
-        const int four = 4 * look::char_width(g->password_length->font());
+        const int four = 4 * app::look::char_width(g->password_length->font());
         QVERIFY(g->password_length->width() > four);
         QVERIFY(g->password_length->width() < 2 * four + 40);
     }
@@ -201,22 +201,22 @@ private slots:
         Generate_Window* g = open_generator();
         QRadioButton* r = radio(g, option);
         QCOMPARE(r->palette().color(QPalette::WindowText), colour);
-        QCOMPARE(r->palette().color(QPalette::Window), look::black);
-        QCOMPARE(pixel(r, {r->width() - 2, 1}), look::black);
+        QCOMPARE(r->palette().color(QPalette::Window), app::look::black);
+        QCOMPARE(pixel(r, {r->width() - 2, 1}), app::look::black);
         QVERIFY(shows(r, colour));
-        QVERIFY(!shows(r, look::white));
+        QVERIFY(!shows(r, app::look::white));
         hover(r, true);
-        QCOMPARE(r->palette().color(QPalette::WindowText), look::white);
-        QCOMPARE(r->palette().color(QPalette::Window), look::black);
+        QCOMPARE(r->palette().color(QPalette::WindowText), app::look::white);
+        QCOMPARE(r->palette().color(QPalette::Window), app::look::black);
         QVERIFY(!shows(r, colour));
-        QVERIFY(shows(r, look::white));
+        QVERIFY(shows(r, app::look::white));
         hover(r, false);
         QCOMPARE(r->palette().color(QPalette::WindowText), colour);
         QVERIFY(shows(r, colour));
         // The others keep their colours meanwhile.
         for (int k = 1; k <= 5; ++k)
             if (k != option)
-                QVERIFY(radio(g, k)->palette().color(QPalette::WindowText) != look::white);
+                QVERIFY(radio(g, k)->palette().color(QPalette::WindowText) != app::look::white);
     }
 
     void options_exclude_one_another()
@@ -260,7 +260,7 @@ private slots:
         // The toolkit's button colour under the picture, not the window's black.
         QCOMPARE(pixel(g->window_generate, under_the_copy_picture(g->copy_button)),
                  QApplication::palette().color(QPalette::Button));
-        const int thirty = 30 * look::char_width(g->show_password->font());
+        const int thirty = 30 * app::look::char_width(g->show_password->font());
         QVERIFY(g->show_password->width() >= thirty && g->show_password->width() < thirty + 20);
         QCOMPARE(g->show_password->font().family(), QString("arial"));
         QCOMPARE(g->show_password->font().pointSize(), 12);
@@ -388,7 +388,7 @@ private slots:
         generate(g, 4, 16);
         const QString result = g->show_password->text();
         bool box_seen = false;
-        boxes.on_box = [&](const message_box::Box&) {
+        boxes.on_box = [&](const app::message_box::Box&) {
             box_seen = true;
             QCOMPARE(main.effects.clipboard, QStringList{});
         };
@@ -485,7 +485,7 @@ private slots:
         QTest::mouseClick(first->exit_button, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), (QStringList{"Generate Password", "Lockmere"}));
-        QCOMPARE(windows::screen<Generate_Window>(second->window_generate), second);
+        QCOMPARE(app::windows::screen<Generate_Window>(second->window_generate), second);
         QCOMPARE(boxes.shown(), QStringList{});
     }
 

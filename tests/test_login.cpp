@@ -21,7 +21,7 @@ namespace {
 
 Login_Window* open_login()
 {
-    return windows::open<Login_Window>();
+    return app::windows::open<Login_Window>();
 }
 
 // Two accounts: ada (password "pw") and zoe, whose password is the empty text.
@@ -41,7 +41,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -137,7 +137,7 @@ private slots:
         settle();
 
         QCOMPARE(shown.shown(), boxes);
-        QCOMPARE(windows::current_primary()->windowTitle(), then);
+        QCOMPARE(app::windows::current_primary()->windowTitle(), then);
         QCOMPARE(QString::fromStdString(out.text()), printed);
         if (then == "Login Page") {
             // A refused press leaves both fields as typed.
@@ -175,7 +175,7 @@ private slots:
         login->login_for_use("ada", "pw");
         settle();
         QCOMPARE(shown.shown().size(), 1);
-        QCOMPARE(windows::current_primary()->windowTitle(), QString("Lockmere"));
+        QCOMPARE(app::windows::current_primary()->windowTitle(), QString("Lockmere"));
     }
 
     void the_password_never_reaches_the_screen_or_output()
@@ -220,7 +220,7 @@ private slots:
         QTest::keyClick(login->password_entry, Qt::Key_Enter);
         settle();
         QCOMPARE(shown.shown(), QStringList{});
-        QCOMPARE(windows::current_primary()->windowTitle(), QString("Login Page"));
+        QCOMPARE(app::windows::current_primary()->windowTitle(), QString("Login Page"));
     }
 
     void the_user_name_field_has_the_focus_and_tab_follows_the_table()
@@ -259,7 +259,7 @@ private slots:
                           Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{title});
-        QCOMPARE(windows::current_primary()->windowTitle(), title);
+        QCOMPARE(app::windows::current_primary()->windowTitle(), title);
     }
 
     void the_about_icon_opens_about_windows_that_go_with_the_screen()
@@ -285,7 +285,7 @@ private slots:
         settle();
         QTest::mouseClick(main_window::object->back_icon, Qt::LeftButton);
         settle();
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         QCOMPARE(login->username_entry->text(), QString());
         QCOMPARE(visible_windows(), QStringList{"Login Page"});

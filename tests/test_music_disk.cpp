@@ -93,12 +93,12 @@ private slots:
     {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "disk")
             QSKIP("needs an audio output that opens");
-        QVERIFY(music::open_audio());
+        QVERIFY(app::music::open_audio());
         QCOMPARE(default_after_start, (QList<bool>{true, true, true}));
     }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -106,7 +106,7 @@ private slots:
     {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "disk" || audio_file().isEmpty())
             QSKIP("needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE");
-        QVERIFY(music::open_audio());
+        QVERIFY(app::music::open_audio());
         Work_Folder folder;
         add_account("ada", "pw");
         Boxes boxes;
@@ -154,14 +154,14 @@ private slots:
         const qint64 on_login = written();
         listen(600);
         QVERIFY(!silent(written_since(on_login)));
-        music::stop();
+        app::music::stop();
     }
 
     void a_music_file_changed_on_disk_plays_as_it_now_is()
     {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "disk" || audio_file().isEmpty())
             QSKIP("needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE");
-        QVERIFY(music::open_audio());
+        QVERIFY(app::music::open_audio());
         Work_Folder folder;
         folder.copy_resources();
         add_account("ada", "pw");
@@ -187,7 +187,7 @@ private slots:
         const QByteArray changed = written_since(after_change);
         QVERIFY(changed.size() > 4096);
         QVERIFY2(silent(changed), "the changed file is played");
-        music::stop();
+        app::music::stop();
     }
 
     void without_an_audio_output_the_music_stays_silent()
@@ -195,7 +195,7 @@ private slots:
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "nonesuch")
             QSKIP("needs SDL_AUDIODRIVER=nonesuch");
         Captured_Errors errors;
-        QVERIFY(!music::open_audio());
+        QVERIFY(!app::music::open_audio());
         QCOMPARE(errors.text().count('\n'), 1);
         QVERIFY(errors.text().startsWith("vaultwell: no audio output"));
         // The program runs on: the main window opens and its music buttons do nothing.

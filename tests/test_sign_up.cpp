@@ -58,7 +58,7 @@ QList<QLineEdit*> fields(const Sign_Up_Window* s)
 
 Sign_Up_Window* open_sign_up()
 {
-    return windows::open<Sign_Up_Window>();
+    return app::windows::open<Sign_Up_Window>();
 }
 
 void fill(Sign_Up_Window* s, const QStringList& inputs)
@@ -97,7 +97,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -190,11 +190,11 @@ private slots:
         QCOMPARE(QString::fromStdString(out.text()), QString());
         if (box == success) {
             QCOMPARE(visible_windows(), QStringList{"Login Page"});
-            QVERIFY(windows::screen<Login_Window>(windows::current_primary()));
+            QVERIFY(app::windows::screen<Login_Window>(app::windows::current_primary()));
             QCOMPARE(rows_of("users_data").size(), 2);
             QCOMPARE(stored("username", inputs[user].toStdString()), inputs[user]);
         } else {
-            QCOMPARE(windows::current_primary(), s->window_sign_up);
+            QCOMPARE(app::windows::current_primary(), s->window_sign_up);
             QCOMPARE(typed(s), inputs);
             QCOMPARE(rows_of("users_data").size(), 1);
             QCOMPARE(table_names(), tables_before);
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(shown.shown(), QStringList{});
         QCOMPARE(errors.text(), QString("vaultwell: sign up: no such table: users_data\n"));
         QCOMPARE(QString::fromStdString(out.text()), QString());
-        QCOMPARE(windows::current_primary(), s->window_sign_up);
+        QCOMPARE(app::windows::current_primary(), s->window_sign_up);
         QCOMPARE(typed(s), inputs);
         QCOMPARE(table_names(), (QStringList{"copy_address", "copy_password", "copy_payment", "old_users"}));
     }
@@ -368,7 +368,7 @@ private slots:
 
         QCOMPARE(shown.shown(), QStringList{});
         QCOMPARE(QString::fromStdString(out.text()), printed);
-        QCOMPARE(windows::current_primary(), s->window_sign_up);
+        QCOMPARE(app::windows::current_primary(), s->window_sign_up);
         QCOMPARE(typed(s), inputs);
         QCOMPARE(rows_of("users_data"), users_before);
         QCOMPARE(table_names(), tables_before);
@@ -395,7 +395,7 @@ private slots:
                       {retype, "cobol 59"}}));
         QTest::mouseClick(s->sign_up, Qt::LeftButton);
         settle();
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         QCOMPARE(login->username_entry->text(), QString());
         login->username_entry->setText("ghopper");
@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(stored("answer_2", "annlee"),
                  QString::fromStdString(storage::secret_digest(inputs[answer_2].toStdString())));
 
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         login->username_entry->setText("annlee");
         QGuiApplication::clipboard()->setText(inputs[pass]);
@@ -495,7 +495,7 @@ private slots:
         QTest::mouseClick(s->already_user, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         QCOMPARE(login->username_entry->text(), QString());
         QCOMPARE(rows_of("users_data"), QStringList{});
@@ -528,15 +528,15 @@ private slots:
         QCOMPARE(s->about_icon->pos(), QPoint(465, 0));
 
         const QList<std::tuple<QLabel*, QString, QPoint, QColor>> labels{
-            {s->first_name, "First Name", {5, 50}, look::white},
-            {s->last_name, "Last Name", {5, 80}, look::white},
-            {s->username_label, "Username", {60, 120}, look::white},
-            {s->password, "Password", {60, 150}, look::white},
-            {s->retype_password, "Retype Password", {5, 180}, look::white},
+            {s->first_name, "First Name", {5, 50}, app::look::white},
+            {s->last_name, "Last Name", {5, 80}, app::look::white},
+            {s->username_label, "Username", {60, 120}, app::look::white},
+            {s->password, "Password", {60, 150}, app::look::white},
+            {s->retype_password, "Retype Password", {5, 180}, app::look::white},
             {s->note_for_security_question,
              "Note: The below security questions are used for recovery if you forget your password",
              {2, 210},
-             look::orange},
+             app::look::orange},
             {s->security_question_1, "Question 1", {3, 235}, QColor("#FFB6C1")},
             {s->security_answer_1, "Answer 1", {14, 260}, QColor("#FFB6C1")},
             {s->security_question_2, "Question 2", {3, 300}, QColor("#98FB98")},
@@ -598,11 +598,11 @@ private slots:
                          : button == "clear" ? s->clear_button
                                              : s->exit_button;
         const QPoint middle(b->width() / 2, 2);
-        QCOMPARE(pixel(b, middle), look::action_background);
+        QCOMPARE(pixel(b, middle), app::look::action_background);
         hover(b, true);
-        QCOMPARE(pixel(b, middle), look::action_hover);
+        QCOMPARE(pixel(b, middle), app::look::action_hover);
         hover(b, false);
-        QCOMPARE(pixel(b, middle), look::action_background);
+        QCOMPARE(pixel(b, middle), app::look::action_background);
 
         QVERIFY(!s->already_user->font().underline());
         hover(s->already_user, true);

@@ -214,7 +214,7 @@ private slots:
     }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
         folder_.reset();
     }
@@ -251,14 +251,14 @@ private slots:
         }
         QCOMPARE(labels, e.labels);
         QCOMPARE(label_at, e.label_at);
-        QCOMPARE(text_colour(editor->labels[0]), look::white);
-        QCOMPARE(text_colour(editor->labels[1]), look::orange);
+        QCOMPARE(text_colour(editor->labels[0]), app::look::white);
+        QCOMPARE(text_colour(editor->labels[1]), app::look::orange);
 
         QCOMPARE(int(editor->entries.size()), e.entry_y.size());
         for (int i = 0; i < e.entry_y.size(); ++i) {
             QLineEdit* entry = editor->entries[std::size_t(i)];
             QCOMPARE(entry->pos(), QPoint(130, e.entry_y[i]));
-            const int cw = look::char_width(entry->font());
+            const int cw = app::look::char_width(entry->font());
             QVERIFY(entry->width() >= e.entry_chars[i] * cw && entry->width() < (e.entry_chars[i] + 2) * cw);
             QCOMPARE(entry->echoMode(), i == e.masked ? QLineEdit::Password : QLineEdit::Normal);
             QPushButton* copy = editor->copy_buttons[std::size_t(i)];
@@ -273,11 +273,11 @@ private slots:
         QCOMPARE(editor->storage_exit_button->pos(), QPoint(330, e.buttons_y));
         for (QPushButton* b :
              {editor->storage_save_button, editor->storage_clear_button, editor->storage_exit_button}) {
-            QCOMPARE(look::colours_of(b).background, look::action_background);
+            QCOMPARE(app::look::colours_of(b).background, app::look::action_background);
             hover(b, true);
-            QCOMPARE(look::colours_of(b).background, look::action_hover);
+            QCOMPARE(app::look::colours_of(b).background, app::look::action_hover);
             hover(b, false);
-            QCOMPARE(look::colours_of(b).background, look::action_background);
+            QCOMPARE(app::look::colours_of(b).background, app::look::action_background);
         }
         // Without the feature name's focus the window holds the focus itself.
         QCOMPARE(w->focusWidget(), e.feature_focus ? static_cast<QWidget*>(editor->entries[0]) : w);
@@ -290,7 +290,7 @@ private slots:
         Effects effects;
         slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
         const QColor button_colour = QApplication::palette().color(QPalette::Button);
-        QVERIFY(button_colour != look::black);
+        QVERIFY(button_colour != app::look::black);
         int seen = 0;
         for (QPushButton* copy : editor->copy_buttons)
             if (copy) {
@@ -361,7 +361,7 @@ private slots:
         Effects effects;
         slot_editor::Editor* editor = open_editor(Group::password, {"Mail", "ada@x", "hunter2", "", ""});
         // The real clipboard, without the recorder.
-        const auto real_clipboard = clipboard::hook().set(nullptr);
+        const auto real_clipboard = app::clipboard::hook().set(nullptr);
         QClipboard* board = QGuiApplication::clipboard();
         board->clear();
         QTest::mouseClick(editor->copy_buttons[2], Qt::LeftButton);
@@ -424,7 +424,7 @@ private slots:
             cleared << "''";
         QCOMPARE(stored(group), cleared);
         QCOMPARE(label_of(group), QString("empty"));
-        QCOMPARE(look::colours_of(main().slot_button(expected(group).slot)).text, look::red);
+        QCOMPARE(app::look::colours_of(main().slot_button(expected(group).slot)).text, app::look::red);
         QVERIFY(open_editors(group).empty());
     }
 
@@ -460,7 +460,7 @@ private slots:
         settle();
         QCOMPARE(stored(group), quoted(typed));
         QCOMPARE(label_of(group), name);
-        QCOMPARE(look::colours_of(main().slot_button(expected(group).slot)).text.name(), colour);
+        QCOMPARE(app::look::colours_of(main().slot_button(expected(group).slot)).text.name(), colour);
         for (Group other : storage::all_groups)
             QCOMPARE(main().slot_button(QString::fromStdString(storage::slot_id(other, 1)))->text(),
                      QString(other == group ? "behind" : "empty"));
@@ -652,7 +652,7 @@ private slots:
         QStringList seen_while_open;
         QString write_while_open = "succeeded";
         QString label_while_open;
-        boxes.on_box = [&](const message_box::Box&) {
+        boxes.on_box = [&](const app::message_box::Box&) {
             seen_while_open = stored(group);
             label_while_open = label_of(group);
             try {
@@ -696,7 +696,7 @@ private slots:
         const QStringList typed = texts_for(group, "New", "new ");
         set_texts(editor, typed);
         bool renamed = false;
-        boxes.on_box = [&](const message_box::Box&) {
+        boxes.on_box = [&](const app::message_box::Box&) {
             if (!std::exchange(renamed, true))
                 fs::rename("other.db", "database.db");
         };
@@ -793,14 +793,14 @@ private slots:
         Effects effects;
         Boxes boxes;
         call_main("ada", "Ada Lovelace");
-        auto* password = windows::open<Password_Window>("ada", "data_9", "empty", "", "", "", "");
+        auto* password = app::windows::open<Password_Window>("ada", "data_9", "empty", "", "", "", "");
         password->update_password_data("Mail", "u", "p", "r1", "r2");
-        auto* payment = windows::open<Payment_Window>("ada", "payment_options_4", "empty", QString(),
-                                                      QString(), QString(), QString(), QString());
+        auto* payment = app::windows::open<Payment_Window>("ada", "payment_options_4", "empty", QString(),
+                                                           QString(), QString(), QString(), QString());
         QCOMPARE(payment->editor.texts(), (QStringList{"empty", "", "", "", "", ""}));
         payment->update_payment_data("Visa", "4111", "A", "12/30", "u", "p");
         auto* address =
-            windows::open<Address_Window>("ada", "address_box_3", "Home", "1", "2", "c", "d", "s", "9");
+            app::windows::open<Address_Window>("ada", "address_box_3", "Home", "1", "2", "c", "d", "s", "9");
         address->clear();
         address->get_data();
         settle();
@@ -817,7 +817,7 @@ private slots:
         Address_Window::copy_data("three");
         QCOMPARE(effects.clipboard, (QStringList{"one", "two", "three"}));
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
-        auto* again = windows::open<Payment_Window>("ada", "payment_options_4", "x", "", "", "", "", "");
+        auto* again = app::windows::open<Payment_Window>("ada", "payment_options_4", "x", "", "", "", "", "");
         again->exit_window();
         settle();
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});

@@ -22,7 +22,7 @@ void start_program()
             previous(type, context, message);
     });
     QApplication::setQuitOnLastWindowClosed(false);
-    look::install(*static_cast<QApplication*>(QApplication::instance()));
+    app::look::install(*static_cast<QApplication*>(QApplication::instance()));
     main_window::load();
 }
 

@@ -53,15 +53,15 @@ slot_editor::Editor* editor_of(const QWidget* window, Group group)
 {
     switch (group) {
     case Group::password:
-        if (auto* screen = windows::screen<Password_Window>(window))
+        if (auto* screen = app::windows::screen<Password_Window>(window))
             return &screen->editor;
         break;
     case Group::payment:
-        if (auto* screen = windows::screen<Payment_Window>(window))
+        if (auto* screen = app::windows::screen<Payment_Window>(window))
             return &screen->editor;
         break;
     case Group::address:
-        if (auto* screen = windows::screen<Address_Window>(window))
+        if (auto* screen = app::windows::screen<Address_Window>(window))
             return &screen->editor;
         break;
     }
@@ -71,7 +71,7 @@ slot_editor::Editor* editor_of(const QWidget* window, Group group)
 std::vector<slot_editor::Editor*> open_editors(Group group)
 {
     std::vector<slot_editor::Editor*> found;
-    if (QWidget* primary = windows::current_primary())
+    if (QWidget* primary = app::windows::current_primary())
         for (QWidget* child : primary->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isWindow() && child->isVisible())
                 if (slot_editor::Editor* editor = editor_of(child, group))
