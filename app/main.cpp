@@ -22,9 +22,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     app::ending::on_signals();
     app::look::install(app);
-    main_window::load();
+    screens::main_window::load();
     try {
-        app::windows::open<Login_Window>();
+        app::windows::open<screens::Login_Window>();
     } catch (const std::exception& e) {
         std::cerr << "vaultwell: cannot open the login screen: " << core::printable(e.what()) << std::endl;
         return 1;

@@ -60,14 +60,14 @@ void settle()
 Operation login_to_main(int count)
 {
     return [user = core::qt(account_name(count))](Stopwatch& watch) {
-        Login_Window* login = app::windows::open<Login_Window>();
+        screens::Login_Window* login = app::windows::open<screens::Login_Window>();
         login->username_entry->setText(user);
         login->password_entry->setText(password);
         paint(login->window_login);
 
         watch.start();
         login->login_button->click();
-        QWidget* main = main_window::object->window_main;
+        QWidget* main = screens::main_window::object->window_main;
         const bool painted = main && paint(main);
         watch.stop();
 

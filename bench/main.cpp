@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     app::look::install(app);
-    main_window::load();
+    screens::main_window::load();
 
     // Program and floor repetitions interleaved, so that a disturbance of the
     // machine falls on both alike.

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace screens {
+
 namespace {
 
 app::look::Button_Style blue_button(int chars)
@@ -53,3 +55,5 @@ void About_Window::exit_window()
 {
     app::windows::close(window_about);
 }
+
+} // namespace screens

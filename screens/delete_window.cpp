@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <optional>
 
+namespace screens {
+
 Delete_Window::Delete_Window(const QString& user) : user_name(user)
 {
     init_ui();
@@ -108,3 +110,5 @@ void Delete_Window::open_about()
 {
     app::windows::open<About_Window>();
 }
+
+} // namespace screens

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+namespace screens {
+
 namespace {
 
 // Widgets made after the window was shown must be shown themselves.
@@ -284,3 +286,5 @@ void Forgot_Password::open_about()
 {
     app::windows::open<About_Window>();
 }
+
+} // namespace screens

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+namespace screens {
+
 namespace {
 
 const QString no_option_text = QStringLiteral("Sorry an Error Occurred Try Again ");
@@ -165,3 +167,5 @@ QString Generate_Window::generate_5(int length)
 {
     return core::generator::draw(core::generator::alphabet(5), length);
 }
+
+} // namespace screens

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace screens {
+
 Login_Window::Login_Window()
 {
     init_ui();
@@ -113,3 +115,5 @@ void call_main(const QString& user_name, const QString& full_name)
 {
     main_window::object->start_ui(user_name, full_name);
 }
+
+} // namespace screens

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <array>
 
+namespace screens {
+
 namespace main_window {
 
 Main_Window* object = nullptr;
@@ -274,3 +276,5 @@ void Main_Window::open_about()
 {
     app::windows::open<About_Window>();
 }
+
+} // namespace screens

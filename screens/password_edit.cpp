@@ -2,6 +2,8 @@
 
 #include "screens/main_window.h"
 
+namespace screens {
+
 namespace {
 
 using slot_editor::Field;
@@ -95,3 +97,5 @@ void Password_Window::open_about()
 {
     slot_editor::Editor::open_about();
 }
+
+} // namespace screens

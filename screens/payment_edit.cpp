@@ -2,6 +2,8 @@
 
 #include "screens/main_window.h"
 
+namespace screens {
+
 namespace {
 
 using slot_editor::Field;
@@ -106,3 +108,5 @@ void Payment_Window::open_about()
 {
     slot_editor::Editor::open_about();
 }
+
+} // namespace screens

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <algorithm>
 
+namespace screens {
+
 namespace {
 
 QString with_question_mark(const QString& question)
@@ -190,3 +192,5 @@ void Sign_Up_Window::open_about()
 {
     app::windows::open<About_Window>();
 }
+
+} // namespace screens

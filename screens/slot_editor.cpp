@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace screens {
+
 namespace slot_editor {
 
 const Text& feature_name_note()
@@ -152,3 +154,5 @@ void Editor::open_about()
 }
 
 } // namespace slot_editor
+
+} // namespace screens

@@ -12,11 +12,14 @@
 #include <variant>
 #include <vector>
 
-class Main_Window;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace screens {
+
+class Main_Window;
 
 // The password, payment and address editors differ only in what is described
 // here; one Editor builds, copies, clears and saves for all three.
@@ -108,3 +111,5 @@ private:
 };
 
 } // namespace slot_editor
+
+} // namespace screens

@@ -45,9 +45,9 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-Delete_Window* open_delete(const QString& user_name)
+screens::Delete_Window* open_delete(const QString& user_name)
 {
-    return app::windows::open<Delete_Window>(user_name);
+    return app::windows::open<screens::Delete_Window>(user_name);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ private slots:
         const QStringList tables = table_names();
         Boxes shown;
         Captured_Output out;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText(typed);
         d->retype_password_entry->setText(retyped);
         QTest::mouseClick(d->delete_button, Qt::LeftButton);
@@ -128,7 +128,7 @@ private slots:
         const QStringList zoe_before = rows_of("users_data").mid(1);
         Boxes shown;
         QStringList at_the_box;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         shown.on_box = [&](const app::message_box::Box&) {
             // The box comes while the screen is still up, and after the file took the change.
             at_the_box << visible_windows() << table_names();
@@ -156,14 +156,14 @@ private slots:
             db.exec("UPDATE ada_password SET fe_name = 'bank', password = 'old' WHERE val_no = 'data_3'");
         }
         Boxes shown;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText("pw");
         d->retype_password_entry->setText("pw");
         QTest::mouseClick(d->delete_button, Qt::LeftButton);
         settle();
         QCOMPARE(shown.shown(), QStringList{deleted});
 
-        auto* s = app::windows::open<Sign_Up_Window>();
+        auto* s = app::windows::open<screens::Sign_Up_Window>();
         const QStringList inputs{"Ann", "Lee", "ada", "new1", "new1", "Pet", "rex", "Town", "oslo"};
         const QList<QLineEdit*> fields{
             s->first_name_entry,        s->last_name_entry,           s->username_entry,
@@ -186,7 +186,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Delete_Window* d = open_delete("zoe");
+        screens::Delete_Window* d = open_delete("zoe");
         QTest::mouseClick(d->delete_button, Qt::LeftButton);
         settle();
         QCOMPARE(shown.shown(), QStringList{deleted});
@@ -218,7 +218,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText("pw");
         d->retype_password_entry->setText("pw");
         QStringList tables;
@@ -256,7 +256,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText("pw");
         d->retype_password_entry->setText("pw");
         d->retype_password_entry->setFocus();
@@ -280,7 +280,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText("pw");
         d->retype_password_entry->setText("pw");
         QTest::mouseClick(d->about_icon, Qt::LeftButton);
@@ -300,7 +300,7 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         QTest::mouseClick(d->about_icon, Qt::LeftButton);
         QTest::mouseClick(d->about_icon, Qt::LeftButton);
         QCOMPARE(visible_windows(), (QStringList{"About", "About", "Delete users's Account"}));
@@ -310,7 +310,7 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         QWidget* w = d->window_delete;
         QCOMPARE(w->windowTitle(), QString("Delete users's Account"));
         QCOMPARE(w->size(), QSize(460, 290));
@@ -353,7 +353,7 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         QCOMPARE(d->window_delete->focusWidget(), d->password_entry);
         QCOMPARE(focus_chain(d->about_icon),
                  (QList<QWidget*>{d->about_icon, d->password_entry, d->retype_password_entry,
@@ -364,7 +364,7 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         const QPoint corner(3, 3);
         auto colours = [&] {
             const app::look::Colours c = app::look::colours_of(d->delete_button);

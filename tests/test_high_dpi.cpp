@@ -106,7 +106,7 @@ Shown_Window editor(Group group, const QString& slot)
 {
     show_slot(group, slot);
     settle();
-    slot_editor::Editor* e = open_editors(group).back();
+    screens::slot_editor::Editor* e = open_editors(group).back();
     QList<std::pair<QWidget*, QString>> pictures{{e->about_icon, "about.png"}, {e->line, "line.png"}};
     for (QPushButton* copy : e->copy_buttons)
         if (copy)
@@ -119,24 +119,24 @@ const QHash<QString, Opener>& openers()
     static const QHash<QString, Opener> all{
         {"login",
          [] {
-             auto* w = app::windows::open<Login_Window>();
+             auto* w = app::windows::open<screens::Login_Window>();
              return Shown_Window{w->window_login, {{w->about_icon, "about.png"}}};
          }},
         {"sign-up",
          [] {
-             auto* w = app::windows::open<Sign_Up_Window>();
+             auto* w = app::windows::open<screens::Sign_Up_Window>();
              return Shown_Window{w->window_sign_up, {{w->about_icon, "about.png"}}};
          }},
         {"recovery",
          [] {
-             auto* w = app::windows::open<Forgot_Password>();
+             auto* w = app::windows::open<screens::Forgot_Password>();
              return Shown_Window{
                  w->window_forgot,
                  {{w->about_icon, "about.png"}, {w->dis, "back.png"}, {w->happy, "happy.png"}}};
          }},
         {"main",
          [] {
-             auto* m = main_window::object;
+             auto* m = screens::main_window::object;
              return Shown_Window{m->window_main,
                                  {{m->about_icon, "about.png"},
                                   {m->back_icon, "back.png"},
@@ -148,7 +148,7 @@ const QHash<QString, Opener>& openers()
         {"address editor", [] { return editor(Group::address, "address_box_1"); }},
         {"generator",
          [] {
-             auto* w = app::windows::open<Generate_Window>();
+             auto* w = app::windows::open<screens::Generate_Window>();
              // With a password made, so the result row and its copy button are shown too.
              QTest::mouseClick(w->radio_3, Qt::LeftButton);
              QTest::mouseClick(w->generate_button, Qt::LeftButton);
@@ -160,12 +160,12 @@ const QHash<QString, Opener>& openers()
          }},
         {"about",
          [] {
-             auto* w = app::windows::open<About_Window>();
+             auto* w = app::windows::open<screens::About_Window>();
              return Shown_Window{w->window_about, {{w->my_label, "my_image.png"}}};
          }},
         {"deletion",
          [] {
-             auto* w = app::windows::open<Delete_Window>("ada");
+             auto* w = app::windows::open<screens::Delete_Window>("ada");
              return Shown_Window{
                  w->window_delete,
                  {{w->about_icon, "about.png"}, {w->background_image, "line.png"}, {w->sorry, "sorry.png"}}};

@@ -30,7 +30,7 @@ bool shows_colour(QWidget* widget, QColor colour)
     return false;
 }
 
-QWidget* widget_named(Login_Window* login, const QString& role)
+QWidget* widget_named(screens::Login_Window* login, const QString& role)
 {
     const QHash<QString, QWidget*> widgets{{"heading", login->heading},
                                            {"username_label", login->username_label},
@@ -63,7 +63,7 @@ private slots:
     void the_login_frame()
     {
         Work_Folder folder;
-        auto* login = app::windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         QWidget* w = login->window_login;
         QCOMPARE(w->windowTitle(), QString("Login Page"));
         QCOMPARE(w->size(), QSize(400, 270));
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QColor, foreground);
 
         Work_Folder folder;
-        auto* login = app::windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         QWidget* w = widget_named(login, role);
         check_table_row(w, row);
         if (QTest::currentTestFailed())
@@ -140,7 +140,7 @@ private slots:
     void action_buttons_light_up_under_the_pointer()
     {
         Work_Folder folder;
-        auto* login = app::windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         for (QPushButton* button : {login->login_button, login->clear_button, login->exit_button}) {
             hover(button, true);
             QCOMPARE(pixel(button, {3, 3}), QColor(0xa3, 0xff, 0xb3));
@@ -196,7 +196,7 @@ private slots:
     void entry_fields_are_grey_with_a_thin_border_and_mask_with_stars()
     {
         Work_Folder folder;
-        auto* login = app::windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         for (QLineEdit* entry : {login->username_entry, login->password_entry}) {
             const int x = entry->width() - 3;
             QCOMPARE(pixel(entry, {x, 0}), QColor(0x80, 0x80, 0x80));
@@ -349,7 +349,7 @@ private slots:
     {
         Work_Folder folder;
         folder.copy_resources();
-        auto* login = app::windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         const QPoint centre(login->about_icon->width() / 2, login->about_icon->height() / 2);
         const QColor original = pixel(login->about_icon, centre);
         QVERIFY(original != QColor(Qt::green));
@@ -358,19 +358,19 @@ private slots:
         green.fill(Qt::green);
         QVERIFY(QFile::remove("resources/about.png"));
         QVERIFY(green.save("resources/about.png"));
-        login = app::windows::open<Login_Window>();
+        login = app::windows::open<screens::Login_Window>();
         QCOMPARE(pixel(login->about_icon, centre), QColor(Qt::green));
 
         QVERIFY(QFile::remove("resources/about.png"));
         QVERIFY(QFile::copy(QStringLiteral(VAULTWELL_RESOURCES) + "/about.png", "resources/about.png"));
-        login = app::windows::open<Login_Window>();
+        login = app::windows::open<screens::Login_Window>();
         QCOMPARE(pixel(login->about_icon, centre), original);
     }
 
     void links_underline_under_the_pointer()
     {
         Work_Folder folder;
-        auto* login = app::windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         for (QPushButton* link : {login->sign_up_button, login->forgot_password_button}) {
             QVERIFY(!link->font().underline());
             hover(link, true);

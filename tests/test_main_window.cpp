@@ -24,15 +24,15 @@ using namespace test_support;
 
 namespace {
 
-Main_Window& main()
+screens::Main_Window& main()
 {
-    return *main_window::object;
+    return *screens::main_window::object;
 }
 
 // Signs ada in as the login screen would.
 void sign_in(const QString& user = "ada", const QString& full_name = "Ada Lovelace")
 {
-    call_main(user, full_name);
+    screens::call_main(user, full_name);
 }
 
 QStringList texts(const std::vector<QPushButton*>& buttons)
@@ -219,7 +219,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, colour);
-        QCOMPARE(Main_Window::change_color(name), colour);
+        QCOMPARE(screens::Main_Window::change_color(name), colour);
 
         // As the user sees it on a slot button.
         Work_Folder folder;
@@ -410,7 +410,7 @@ private slots:
         QCOMPARE(boxes.shown(), warned ? QStringList{open_first_time} : QStringList{});
         if (warned)
             QCOMPARE(editors_while_warned, std::size_t(0)); // the editor waits for the box
-        std::vector<slot_editor::Editor*> editors = open_editors(group);
+        std::vector<screens::slot_editor::Editor*> editors = open_editors(group);
         QCOMPARE(editors.size(), std::size_t(1));
         QCOMPARE(editors[0]->texts(), shown);
         QCOMPARE(editors[0]->slot, slot);
@@ -483,14 +483,15 @@ private slots:
         write_slot("zoe", Group::password, "data_2", {"Zoe mail", "zoe@x"});
         write_slot("zoe", Group::address, "address_box_1", {"Zoe home"});
         Effects effects;
-        auto* login = app::windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         login->login_for_use("ada", "pw");
         settle();
         QCOMPARE(main().slot_button("data_1")->text(), QString("Ada mail"));
         QTest::mouseClick(main().back_icon, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
-        app::windows::screen<Login_Window>(app::windows::current_primary())->login_for_use("zoe", "pw");
+        app::windows::screen<screens::Login_Window>(app::windows::current_primary())
+            ->login_for_use("zoe", "pw");
         settle();
         QCOMPARE(main().greet_label->text(), QString("Hello! Zoe Quinn"));
         QCOMPARE(main().user_name, QString("zoe"));
@@ -542,7 +543,7 @@ private slots:
         QTest::mouseClick(main().delete_account, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Delete users's Account"});
-        auto* deletion = app::windows::screen<Delete_Window>(app::windows::current_primary());
+        auto* deletion = app::windows::screen<screens::Delete_Window>(app::windows::current_primary());
         QVERIFY(deletion);
         QCOMPARE(deletion->user_name, QString("o\"neil"));
         QVERIFY(!main().window_main);

@@ -34,9 +34,9 @@ Q_DECLARE_METATYPE(storage::Group)
 
 namespace {
 
-Main_Window& main()
+screens::Main_Window& main()
 {
-    return *main_window::object;
+    return *screens::main_window::object;
 }
 
 // What each editor must look like, as the user sees it.
@@ -169,18 +169,18 @@ QStringList stored(Group group)
 }
 
 // Signs ada in, with the slot under test holding these texts, and opens its editor.
-slot_editor::Editor* open_editor(Group group, const QStringList& texts = {})
+screens::slot_editor::Editor* open_editor(Group group, const QStringList& texts = {})
 {
     const std::string slot = expected(group).slot.toStdString();
     if (!texts.isEmpty())
         write_slot("ada", group, slot, values_of(texts));
-    call_main("ada", "Ada Lovelace");
+    screens::call_main("ada", "Ada Lovelace");
     show_slot(group, expected(group).slot);
-    std::vector<slot_editor::Editor*> editors = open_editors(group);
+    std::vector<screens::slot_editor::Editor*> editors = open_editors(group);
     return editors.empty() ? nullptr : editors.back();
 }
 
-void set_texts(slot_editor::Editor* editor, const QStringList& texts)
+void set_texts(screens::slot_editor::Editor* editor, const QStringList& texts)
 {
     for (std::size_t i = 0; i < editor->entries.size(); ++i)
         editor->entries[i]->setText(texts.value(qsizetype(i)));
@@ -225,7 +225,7 @@ private slots:
         QFETCH(Group, group);
         const Expected& e = expected(group);
         Effects effects;
-        slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
+        screens::slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
         QVERIFY(editor);
         QWidget* w = editor->window;
         QCOMPARE(w->windowTitle(), e.title);
@@ -288,7 +288,7 @@ private slots:
     {
         QFETCH(Group, group);
         Effects effects;
-        slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
+        screens::slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
         const QColor button_colour = QApplication::palette().color(QPalette::Button);
         QVERIFY(button_colour != app::look::black);
         int seen = 0;
@@ -303,7 +303,7 @@ private slots:
     void the_password_editor_colours_its_reference_labels()
     {
         Effects effects;
-        slot_editor::Editor* editor = open_editor(Group::password);
+        screens::slot_editor::Editor* editor = open_editor(Group::password);
         QCOMPARE(text_colour(editor->labels[4]), QColor("#FFB6C1"));
         QCOMPARE(text_colour(editor->labels[5]), QColor("#61f2ff"));
     }
@@ -315,7 +315,7 @@ private slots:
         QStringList opening = texts_for(group, "Name", "secret ");
         opening[2] = ""; // a field that opened empty copies the empty text
         Effects effects;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         QCOMPARE(editor->texts(), opening);
         const QStringList copied = opening.mid(1);
 
@@ -349,7 +349,7 @@ private slots:
         QStringList opening = texts_for(group, "Bank", "x");
         opening[field] = "pa55 wörd";
         Effects effects;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         QCOMPARE(editor->entries[std::size_t(field)]->displayText(), QString(9, '*'));
         QTest::mouseClick(editor->copy_buttons[std::size_t(field)], Qt::LeftButton);
         QCOMPARE(effects.clipboard, QStringList{"pa55 wörd"});
@@ -359,7 +359,8 @@ private slots:
     {
         Boxes boxes;
         Effects effects;
-        slot_editor::Editor* editor = open_editor(Group::password, {"Mail", "ada@x", "hunter2", "", ""});
+        screens::slot_editor::Editor* editor =
+            open_editor(Group::password, {"Mail", "ada@x", "hunter2", "", ""});
         // The real clipboard, without the recorder.
         const auto real_clipboard = app::clipboard::hook().set(nullptr);
         QClipboard* board = QGuiApplication::clipboard();
@@ -384,7 +385,7 @@ private slots:
             opening << QString(100000, QChar('a' + i)) + QString::number(i);
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         auto lengths = [](const QStringList& texts) {
             QList<qsizetype> list;
             for (const QString& t : texts)
@@ -411,7 +412,7 @@ private slots:
         const QStringList opening = texts_for(group, "Name", "v");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         QTest::mouseClick(editor->storage_clear_button, Qt::LeftButton);
         QCOMPARE(editor->texts(), blank_texts(group, "empty"));
         QCOMPARE(editor->window->focusWidget(), editor->entries[0]);
@@ -450,7 +451,7 @@ private slots:
         QFETCH(QString, colour);
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group);
+        screens::slot_editor::Editor* editor = open_editor(group);
         // Names written behind the window's back show only when their group is read again.
         for (Group other : storage::all_groups)
             write_slot("ada", other, storage::slot_id(other, 1), {"behind"});
@@ -520,7 +521,7 @@ private slots:
         QFETCH(QString, reopened);
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group);
+        screens::slot_editor::Editor* editor = open_editor(group);
         editor->entries[0]->setText("Card");
         editor->entries[std::size_t(field)]->setText(typed);
         QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
@@ -555,9 +556,9 @@ private slots:
             add_account(user.toStdString(), "pw");
         Effects effects;
         Boxes boxes;
-        call_main(user, "Someone");
+        screens::call_main(user, "Someone");
         show_slot(group, expected(group).slot);
-        slot_editor::Editor* editor = open_editors(group).back();
+        screens::slot_editor::Editor* editor = open_editors(group).back();
         boxes.clear();
         const QStringList typed = hostile.mid(0, field_count(group) + 1);
         set_texts(editor, typed);
@@ -594,7 +595,7 @@ private slots:
         const QStringList opening = texts_for(group, "Old", "old ");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         const QStringList typed = texts_for(group, "New", "typed ");
         set_texts(editor, typed);
         auto other = std::make_unique<storage::Connection>();
@@ -646,7 +647,7 @@ private slots:
         const QStringList opening = texts_for(group, "Old", "old ");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         const QStringList typed = texts_for(group, "New", "new ");
         set_texts(editor, typed);
         QStringList seen_while_open;
@@ -686,7 +687,7 @@ private slots:
         const QStringList theirs = texts_for(group, "Theirs", "their ");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         fs::copy_file("database.db", "other.db");
         {
             storage::Connection other("other.db");
@@ -742,7 +743,7 @@ private slots:
         const QStringList opening = texts_for(group, "Old", "old ");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         set_texts(editor, texts_for(group, "New", "new "));
         if (exit_button)
             QTest::mouseClick(editor->storage_exit_button, Qt::LeftButton);
@@ -762,9 +763,9 @@ private slots:
         QFETCH(Group, group);
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* first = open_editor(group, texts_for(group, "Old", "old "));
+        screens::slot_editor::Editor* first = open_editor(group, texts_for(group, "Old", "old "));
         show_slot(group, expected(group).slot);
-        slot_editor::Editor* second = open_editors(group).back();
+        screens::slot_editor::Editor* second = open_editors(group).back();
         QVERIFY(first != second);
         set_texts(first, texts_for(group, "First", "first "));
         set_texts(second, texts_for(group, "Second", "second "));
@@ -781,7 +782,7 @@ private slots:
     {
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(Group::address);
+        screens::slot_editor::Editor* editor = open_editor(Group::address);
         QTest::mouseClick(editor->about_icon, Qt::LeftButton);
         QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
         settle();
@@ -792,15 +793,16 @@ private slots:
     {
         Effects effects;
         Boxes boxes;
-        call_main("ada", "Ada Lovelace");
-        auto* password = app::windows::open<Password_Window>("ada", "data_9", "empty", "", "", "", "");
+        screens::call_main("ada", "Ada Lovelace");
+        auto* password =
+            app::windows::open<screens::Password_Window>("ada", "data_9", "empty", "", "", "", "");
         password->update_password_data("Mail", "u", "p", "r1", "r2");
-        auto* payment = app::windows::open<Payment_Window>("ada", "payment_options_4", "empty", QString(),
-                                                           QString(), QString(), QString(), QString());
+        auto* payment = app::windows::open<screens::Payment_Window>(
+            "ada", "payment_options_4", "empty", QString(), QString(), QString(), QString(), QString());
         QCOMPARE(payment->editor.texts(), (QStringList{"empty", "", "", "", "", ""}));
         payment->update_payment_data("Visa", "4111", "A", "12/30", "u", "p");
-        auto* address =
-            app::windows::open<Address_Window>("ada", "address_box_3", "Home", "1", "2", "c", "d", "s", "9");
+        auto* address = app::windows::open<screens::Address_Window>("ada", "address_box_3", "Home", "1", "2",
+                                                                    "c", "d", "s", "9");
         address->clear();
         address->get_data();
         settle();
@@ -812,12 +814,13 @@ private slots:
                  (QStringList{"'empty'", "''", "''", "''", "''", "''", "''"}));
         QCOMPARE(main().slot_button("data_9")->text(), QString("Mail"));
         QCOMPARE(main().slot_button("payment_options_4")->text(), QString("Visa"));
-        Password_Window::copy_data("one");
-        Payment_Window::copy_data("two");
-        Address_Window::copy_data("three");
+        screens::Password_Window::copy_data("one");
+        screens::Payment_Window::copy_data("two");
+        screens::Address_Window::copy_data("three");
         QCOMPARE(effects.clipboard, (QStringList{"one", "two", "three"}));
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
-        auto* again = app::windows::open<Payment_Window>("ada", "payment_options_4", "x", "", "", "", "", "");
+        auto* again =
+            app::windows::open<screens::Payment_Window>("ada", "payment_options_4", "x", "", "", "", "", "");
         again->exit_window();
         settle();
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});

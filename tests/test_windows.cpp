@@ -76,11 +76,11 @@ private slots:
         auto* first = app::windows::open<Counted_Screen>(true);
         QPointer<QWidget> first_window = first->window;
         app::windows::open<Counted_Screen>(false);
-        app::windows::open<About_Window>();
+        app::windows::open<screens::About_Window>();
         QCOMPARE(visible_windows(), (QStringList{"About", "Counted", "Counted"}));
         QCOMPARE(Counted_Screen::alive, 2);
 
-        app::windows::open<Login_Window>();
+        app::windows::open<screens::Login_Window>();
         // Gone from the screen at once, destroyed once the handler is over.
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
         settle();
@@ -91,10 +91,10 @@ private slots:
     void a_secondary_window_opened_from_a_secondary_window_belongs_to_the_primary()
     {
         Work_Folder folder;
-        app::windows::open<Login_Window>();
+        app::windows::open<screens::Login_Window>();
         auto* editor = app::windows::open<Counted_Screen>(false);
         // The about icon of a secondary window opens an About window for the primary window.
-        auto* about = app::windows::open<About_Window>();
+        auto* about = app::windows::open<screens::About_Window>();
         QCOMPARE(about->window_about->parentWidget(), app::windows::current_primary());
         app::windows::close(editor->window);
         settle();
@@ -108,9 +108,9 @@ private slots:
     void secondary_windows_are_transient_and_no_window_maximises()
     {
         Work_Folder folder;
-        app::windows::open<Login_Window>();
+        app::windows::open<screens::Login_Window>();
         QWidget* primary = app::windows::current_primary();
-        auto* about = app::windows::open<About_Window>();
+        auto* about = app::windows::open<screens::About_Window>();
         QWidget* secondary = about->window_about;
         QVERIFY(secondary->windowHandle());
         QCOMPARE(secondary->windowHandle()->transientParent(), primary->windowHandle());
@@ -188,8 +188,8 @@ private slots:
     {
         QFETCH(QString, how);
         Work_Folder folder;
-        auto* login = app::windows::open<Login_Window>();
-        app::windows::open<About_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
+        app::windows::open<screens::About_Window>();
         int status = run_event_loop([&] {
             if (how == "exit")
                 QTest::mouseClick(login->exit_button, Qt::LeftButton);
@@ -204,7 +204,7 @@ private slots:
     void replacing_the_primary_window_does_not_end_the_program()
     {
         Work_Folder folder;
-        auto* login = app::windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         int status = run_event_loop([&] {
             QTest::mouseClick(login->sign_up_button, Qt::LeftButton);
             QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
@@ -216,7 +216,7 @@ private slots:
     void a_window_that_cannot_be_built_leaves_nothing_behind()
     {
         Work_Folder folder;
-        app::windows::open<Login_Window>();
+        app::windows::open<screens::Login_Window>();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, app::windows::open<Broken_Screen>());
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
@@ -236,7 +236,7 @@ private slots:
     {
         Work_Folder folder;
         QFile::remove("resources");
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, app::windows::open<Login_Window>());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, app::windows::open<screens::Login_Window>());
         settle();
         QCOMPARE(visible_windows(), QStringList{});
     }

@@ -23,7 +23,7 @@ void start_program()
     });
     QApplication::setQuitOnLastWindowClosed(false);
     app::look::install(*static_cast<QApplication*>(QApplication::instance()));
-    main_window::load();
+    screens::main_window::load();
 }
 
 void settle()
