@@ -14,7 +14,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace pictures {
+namespace tools::pictures {
 
 using resource_files::begin_painting;
 using resource_files::blank_image;
@@ -329,4 +329,4 @@ QImage pause_button(int scale)
     return image;
 }
 
-} // namespace pictures
+} // namespace tools::pictures
