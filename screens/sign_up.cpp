@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <algorithm>
 
+namespace screens {
+
 namespace {
 
 QString with_question_mark(const QString& question)
@@ -32,10 +34,10 @@ Sign_Up_Window::Sign_Up_Window()
 
 void Sign_Up_Window::init_ui()
 {
-    using namespace look;
-    window_sign_up = windows::primary("Sign Up", {500, 450});
-    heading = look::heading(window_sign_up, "User Registration", {"arial", 24, bold});
-    about_icon = look::about_icon(window_sign_up, {465, 0}, &Sign_Up_Window::open_about);
+    using namespace app::look;
+    window_sign_up = app::windows::primary("Sign Up", {500, 450});
+    heading = app::look::heading(window_sign_up, "User Registration", {"arial", 24, bold});
+    about_icon = app::look::about_icon(window_sign_up, {465, 0}, &Sign_Up_Window::open_about);
     first_name = field_label(window_sign_up, "First Name", {5, 50});
     first_name_entry = entry_field(window_sign_up, {100, 50});
     last_name = field_label(window_sign_up, "Last Name", {5, 80});
@@ -63,16 +65,16 @@ void Sign_Up_Window::init_ui()
     exit_button = action_button(window_sign_up, "Exit", {340, 380}, 8, "exit", [this] { exit(); });
     already_user = link_button(window_sign_up, "Already a User! Sign In Here", {155, 420}, 11, "sign in",
                                [this] { enter_login_page(); });
-    accessibility::label_for(first_name, first_name_entry);
-    accessibility::label_for(last_name, last_name_entry);
-    accessibility::label_for(username_label, username_entry);
-    accessibility::label_for(password, password_entry);
-    accessibility::label_for(retype_password, retype_password_entry);
-    accessibility::label_for(security_question_1, security_question_1_entry);
-    accessibility::label_for(security_answer_1, security_answer_1_entry);
-    accessibility::label_for(security_question_2, security_question_2_entry);
-    accessibility::label_for(security_answer_2, security_answer_2_entry);
-    windows::show(window_sign_up);
+    app::accessibility::label_for(first_name, first_name_entry);
+    app::accessibility::label_for(last_name, last_name_entry);
+    app::accessibility::label_for(username_label, username_entry);
+    app::accessibility::label_for(password, password_entry);
+    app::accessibility::label_for(retype_password, retype_password_entry);
+    app::accessibility::label_for(security_question_1, security_question_1_entry);
+    app::accessibility::label_for(security_answer_1, security_answer_1_entry);
+    app::accessibility::label_for(security_question_2, security_question_2_entry);
+    app::accessibility::label_for(security_answer_2, security_answer_2_entry);
+    app::windows::show(window_sign_up);
     first_name_entry->setFocus();
 }
 
@@ -130,7 +132,7 @@ void Sign_Up_Window::save_data()
         refusal = "The security answers match please change them";
 
     if (!refusal.isEmpty()) {
-        message_box::error("Error in Sign Up", refusal);
+        app::message_box::error("Error in Sign Up", refusal);
         return;
     }
     insert_data(first, last, user, pass, question_1, answer_1, question_2, answer_2);
@@ -162,9 +164,9 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
         app::log(e);
         return;
     }
-    message_box::information("Success Sign Up", "You have successfully Signed Up");
-    windows::close(window_sign_up);
-    windows::open<Login_Window>();
+    app::message_box::information("Success Sign Up", "You have successfully Signed Up");
+    app::windows::close(window_sign_up);
+    app::windows::open<Login_Window>();
 }
 
 void Sign_Up_Window::clear()
@@ -178,16 +180,18 @@ void Sign_Up_Window::clear()
 
 void Sign_Up_Window::exit()
 {
-    windows::close(window_sign_up);
+    app::windows::close(window_sign_up);
 }
 
 void Sign_Up_Window::enter_login_page()
 {
-    windows::close(window_sign_up);
-    windows::open<Login_Window>();
+    app::windows::close(window_sign_up);
+    app::windows::open<Login_Window>();
 }
 
 void Sign_Up_Window::open_about()
 {
-    windows::open<About_Window>();
+    app::windows::open<About_Window>();
 }
+
+} // namespace screens
