@@ -57,12 +57,12 @@ void name_slots()
         return;
     enter(folder_with_accounts(cli_accounts));
     storage::Connection db;
+    storage::Transaction transaction(db);
     for (int k = 1; k <= 24; ++k)
-        storage::Transaction transaction(db);
-    storage::save_slot(db, cli_user(), storage::Group::password,
-                       storage::slot_id(storage::Group::password, k),
-                       {"Site " + std::to_string(k), "user" + std::to_string(k),
-                        "secret-" + std::to_string(k), "https://site" + std::to_string(k) + ".example", ""});
+        storage::save_slot(
+            db, cli_user(), storage::Group::password, storage::slot_id(storage::Group::password, k),
+            {"Site " + std::to_string(k), "user" + std::to_string(k), "secret-" + std::to_string(k),
+             "https://site" + std::to_string(k) + ".example", ""});
     transaction.commit();
     named = true;
 }
