@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <algorithm>
 
-namespace accessibility {
+namespace app::accessibility {
 
 namespace {
 
@@ -246,4 +246,4 @@ void masked(QWidget* field)
     field->setProperty(masked_property, true);
 }
 
-} // namespace accessibility
+} // namespace app::accessibility

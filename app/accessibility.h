@@ -4,7 +4,7 @@ class QLabel;
 class QWidget;
 
 // What a screen reader announces of the windows' widgets.
-namespace accessibility {
+namespace app::accessibility {
 
 // Windows announced as windows, decorative pictures not at all. Call once,
 // before any window.
@@ -25,4 +25,4 @@ void link(QWidget* button);
 // shows them, one '*' each.
 void masked(QWidget* field);
 
-} // namespace accessibility
+} // namespace app::accessibility

@@ -2,6 +2,11 @@
 
 #include <exception>
 #include <functional>
+#include <string>
+
+namespace storage {
+class Error;
+}
 
 namespace app {
 
@@ -10,9 +15,14 @@ namespace app {
 // event loop goes on.
 void run_action(const char* name, const std::function<void()>& action);
 
-// Writes an error an action handles as one line on standard output. Its text
-// may carry names from the file, so control characters are escaped as the
-// command-line tool escapes them.
+// How the program shows a storage error, wherever it is shown: the reason
+// alone, since every window works on database.db in the program's folder.
+// The text may carry names from the file, so control characters are escaped
+// as the command-line tool escapes them.
+std::string error_text(const storage::Error& error);
+
+// Writes an error an action handles as one line on standard output.
 void log(const std::exception& error);
+void log(const storage::Error& error);
 
 } // namespace app

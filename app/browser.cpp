@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <QtGlobal>
 
-namespace browser {
+namespace app::browser {
 
 void open(const QString& address)
 {
@@ -24,4 +24,4 @@ Hook<const QString&>& hook()
     return seam;
 }
 
-} // namespace browser
+} // namespace app::browser

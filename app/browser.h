@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace browser {
+namespace app::browser {
 
 // Asks the system's default browser to open the address and returns at once,
 // whatever the outcome.
@@ -13,4 +13,4 @@ void open(const QString& address);
 // For tests: while a function set here is in place, addresses go to it instead.
 Hook<const QString&>& hook();
 
-} // namespace browser
+} // namespace app::browser

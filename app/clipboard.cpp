@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-namespace clipboard {
+namespace app::clipboard {
 
 void copy(const QString& text)
 {
@@ -25,4 +25,4 @@ Hook<const QString&>& hook()
     return seam;
 }
 
-} // namespace clipboard
+} // namespace app::clipboard

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace clipboard {
+namespace app::clipboard {
 
 // Replaces the system clipboard by the text, marked as a secret so that
 // clipboard managers keep no history of it.
@@ -13,4 +13,4 @@ void copy(const QString& text);
 // For tests: while a function set here is in place, copies go to it instead.
 Hook<const QString&>& hook();
 
-} // namespace clipboard
+} // namespace app::clipboard

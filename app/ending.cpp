@@ -10,7 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace ending {
+namespace app::ending {
 
 namespace {
 
@@ -70,4 +70,4 @@ bool under_way()
     return ending_started;
 }
 
-} // namespace ending
+} // namespace app::ending

@@ -2,7 +2,7 @@
 
 // SIGTERM, SIGINT and SIGHUP end the program as the closing of its last
 // primary window does, with status 0, once the handler under way has finished.
-namespace ending {
+namespace app::ending {
 
 // Takes over the three signals, except one that was already ignored when the
 // program started (as under nohup). Needs the application object; call it
@@ -17,4 +17,4 @@ void end();
 // Whether end() has been called.
 bool under_way();
 
-} // namespace ending
+} // namespace app::ending

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <deque>
 
-namespace look {
+namespace app::look {
 
 const Made_Font& made(const Font& f)
 {
@@ -43,4 +43,4 @@ int char_width(const QFont& f)
     return QFontMetrics(f).averageCharWidth();
 }
 
-} // namespace look
+} // namespace app::look

@@ -6,7 +6,7 @@
 
 // The fonts the windows use: the stand-ins for the families they name, and one
 // font of each kind, kept with the width of its characters.
-namespace look {
+namespace app::look {
 
 // A font the windows use, with the width of one of its characters.
 struct Made_Font
@@ -22,4 +22,4 @@ const Made_Font& made(const Font& f);
 // Registers the installed stand-ins for the families the windows name.
 void substitute_families();
 
-} // namespace look
+} // namespace app::look

@@ -3,6 +3,8 @@
 #include <functional>
 #include <utility>
 
+namespace app {
+
 // A seam for tests in one of the program's outside effects (a box, the music,
 // the clipboard, the browser): while a function is set, the effect hands its
 // call to it instead of reaching the desktop.
@@ -42,3 +44,5 @@ public:
 private:
     Function function_;
 };
+
+} // namespace app

@@ -25,7 +25,7 @@
 #include <utility>
 
 // The builders of the windows' widgets, each in its named style.
-namespace look {
+namespace app::look {
 
 namespace {
 
@@ -390,4 +390,4 @@ QSpinBox* number_selector(QWidget* window, QPoint at, int chars, int minimum, in
     return spin;
 }
 
-} // namespace look
+} // namespace app::look

@@ -19,7 +19,7 @@ class QWidget;
 
 // The look every window shares: frame, colours, fonts and the named styles.
 // Positions are pixels; widths of text widgets are characters of their font.
-namespace look {
+namespace app::look {
 
 inline constexpr QColor black{0x00, 0x00, 0x00};
 inline constexpr QColor white{0xFF, 0xFF, 0xFF};
@@ -164,4 +164,4 @@ Colours colours_of(const QPushButton* button);
 QFont font(const Font& f);
 int char_width(const QFont& font);
 
-} // namespace look
+} // namespace app::look

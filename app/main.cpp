@@ -1,9 +1,11 @@
+#include "app/action.h"
 #include "app/ending.h"
 #include "app/look.h"
 #include "app/windows.h"
 #include "core/printable.h"
 #include "screens/login.h"
 #include "screens/main_window.h"
+#include "storage/database.h"
 
 #include <QApplication>
 #include <exception>
@@ -20,11 +22,14 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vaultwell.Vaultwell"));
     // The window model ends the program when no primary window is left.
     QApplication::setQuitOnLastWindowClosed(false);
-    ending::on_signals();
-    look::install(app);
-    main_window::load();
+    app::ending::on_signals();
+    app::look::install(app);
+    screens::main_window::load();
     try {
-        windows::open<Login_Window>();
+        app::windows::open<screens::Login_Window>();
+    } catch (const storage::Error& e) {
+        std::cerr << "vaultwell: cannot open the login screen: " << app::error_text(e) << std::endl;
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << "vaultwell: cannot open the login screen: " << core::printable(e.what()) << std::endl;
         return 1;
@@ -32,7 +37,7 @@ int main(int argc, char** argv)
     const int status = QApplication::exec();
     // Ended by a signal, the windows are still there: they go as when the last
     // primary window closes.
-    windows::close(windows::current_primary());
+    app::windows::close(app::windows::current_primary());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }

@@ -10,7 +10,7 @@
 #include <QStyleOption>
 #include <algorithm>
 
-namespace look {
+namespace app::look {
 
 namespace {
 
@@ -177,4 +177,4 @@ Entry* new_masked_entry(QWidget* parent)
     return entry;
 }
 
-} // namespace look
+} // namespace app::look

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace look {
+namespace app::look {
 
 class Entry;
 
@@ -10,4 +10,4 @@ class Entry;
 // text holds.
 Entry* new_masked_entry(QWidget* parent);
 
-} // namespace look
+} // namespace app::look

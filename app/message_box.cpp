@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
-namespace message_box {
+namespace app::message_box {
 
 namespace {
 
@@ -56,4 +56,4 @@ Hook<const Box&>& hook()
     return seam;
 }
 
-} // namespace message_box
+} // namespace app::message_box

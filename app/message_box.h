@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace message_box {
+namespace app::message_box {
 
 enum class Kind
 {
@@ -29,4 +29,4 @@ void information(const QString& title, const QString& text);
 // called where the box would be open, so it can act before the box is dismissed.
 Hook<const Box&>& hook();
 
-} // namespace message_box
+} // namespace app::message_box

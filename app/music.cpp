@@ -9,7 +9,7 @@
 #include <iostream>
 #include <optional>
 
-namespace music {
+namespace app::music {
 
 namespace {
 
@@ -93,4 +93,4 @@ Hook<const std::string&>& hook()
     return seam;
 }
 
-} // namespace music
+} // namespace app::music

@@ -5,7 +5,7 @@
 #include <string>
 
 // The background music, on SDL_mixer's music stream.
-namespace music {
+namespace app::music {
 
 // Opens the audio output once, with the library's defaults. Without one the
 // program runs on silently; one line on standard error says so.
@@ -23,4 +23,4 @@ void stop();
 // it ("play FILE", "stop").
 Hook<const std::string&>& hook();
 
-} // namespace music
+} // namespace app::music

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-namespace look {
+namespace app::look {
 
 Sized sized_button(Relief relief)
 {
@@ -37,4 +37,4 @@ QSize natural_size(const QWidget* w, Sized kind, const Font& f, const QString& t
     return known.back().size;
 }
 
-} // namespace look
+} // namespace app::look

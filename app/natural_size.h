@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace look {
+namespace app::look {
 
 // What a natural size is kept for: a label, or a button of one relief.
 enum class Sized
@@ -24,4 +24,4 @@ Sized sized_button(Relief relief);
 // texts a window is built with come here, never what a user stored.
 QSize natural_size(const QWidget* widget, Sized kind, const Font& font, const QString& text);
 
-} // namespace look
+} // namespace app::look

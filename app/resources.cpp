@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace resources {
+namespace app::resources {
 
 namespace {
 
@@ -101,4 +101,4 @@ QIcon program_icon()
     return icon;
 }
 
-} // namespace resources
+} // namespace app::resources

@@ -8,7 +8,7 @@ class QWidget;
 
 // The files of resources/ as the windows show them, read again only when a
 // file changed (as the music does with its file, by its identity).
-namespace resources {
+namespace app::resources {
 
 // A picture of resources/ as the file now holds it, for a screen of `device_pixel_ratio`
 // device pixels to a pixel: above 1 it is the picture drawn at twice the size (NAME@2x.png)
@@ -23,4 +23,4 @@ QPixmap picture(const QString& name, const QWidget* widget);
 // ratio above 1, with the sizes of icon@2x.ico added.
 QIcon program_icon();
 
-} // namespace resources
+} // namespace app::resources

@@ -8,7 +8,7 @@
 #include <QStyleOption>
 #include <cmath>
 
-namespace look {
+namespace app::look {
 
 namespace {
 
@@ -267,4 +267,4 @@ QStyle* new_style()
     return new Look_Style;
 }
 
-} // namespace look
+} // namespace app::look

@@ -12,7 +12,7 @@
 class QStyle;
 
 // The application style and the button and entry classes it draws.
-namespace look {
+namespace app::look {
 
 // A button's relief is two pixels wide; four more pixels lie between it and the text.
 inline constexpr int button_border = 2;
@@ -122,4 +122,4 @@ public:
 // other widget (message boxes, the length selector, the options) keeps Fusion.
 QStyle* new_style();
 
-} // namespace look
+} // namespace app::look

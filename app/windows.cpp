@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWindow>
 
-namespace windows {
+namespace app::windows {
 
 namespace {
 
@@ -162,4 +162,4 @@ void* kept(const QWidget* window, const std::type_info& type)
 
 } // namespace detail
 
-} // namespace windows
+} // namespace app::windows

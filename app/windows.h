@@ -10,7 +10,7 @@
 // The window model: at most one primary window at a time; secondary windows
 // belong to the primary window that was current when they opened; the program
 // ends when a handler finishes and no primary window is left.
-namespace windows {
+namespace app::windows {
 
 // Destroys the current primary window, if any, with its secondary windows, and
 // makes a new one in the shared frame (not yet shown). Every new window holds
@@ -66,4 +66,4 @@ template <class Screen, class... Args> Screen* open(Args&&... args)
     return raw;
 }
 
-} // namespace windows
+} // namespace app::windows

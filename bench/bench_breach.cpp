@@ -2,6 +2,7 @@
 // 1 GiB against a plain linear scan of the same file; and the peak memory of
 // vaultwell-cli report with that list against the same report without one.
 #include "bench/fixtures.h"
+#include "bench/spawn.h"
 #include "bench/suites.h"
 #include "bench/table.h"
 
@@ -15,11 +16,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -114,40 +112,17 @@ std::uint64_t scan(const std::string& path, const std::string& hash)
 // Peak resident memory of one vaultwell-cli report in KiB.
 long peak_kib(const std::string& folder, bool with_list)
 {
-    int in[2];
-    if (pipe(in) != 0)
-        throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, in[0]);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    std::vector<std::string> args{VAULTWELL_CLI, "report", "ada", "--folder", folder};
+    Spawn process;
+    process.program = VAULTWELL_CLI;
+    process.arguments = {"report", "ada", "--folder", folder};
     if (with_list)
-        args.insert(args.end(), {"--breached", list_file()});
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, VAULTWELL_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    if (rc != 0) {
-        close(in[1]);
-        throw std::runtime_error("cannot start vaultwell-cli");
-    }
-    const std::string typed = std::string(password) + "\n";
-    const bool written = write(in[1], typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
-    close(in[1]);
-    int status = 0;
-    rusage usage = {};
-    wait4(pid, &status, 0, &usage);
+        process.arguments.insert(process.arguments.end(), {"--breached", list_file()});
+    process.input = std::string(password) + "\n";
+    const Spawned run = spawn(process);
     // 0: nothing found, 3: findings; anything else is a failure.
-    if (!written || !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3))
+    if (!run.exited_with(0) && !run.exited_with(3))
         throw std::runtime_error("vaultwell-cli report failed");
-    return usage.ru_maxrss;
+    return run.usage.ru_maxrss;
 }
 
 // A vault of 48 named password slots and its report's memory with and without the list.
@@ -158,11 +133,12 @@ void measure_memory(Figure& figure)
     register_account("ada");
     {
         storage::Connection db;
+        storage::Transaction transaction(db);
         for (int k = 1; k <= 48; ++k)
             storage::save_slot(
                 db, "ada", storage::Group::password, "data_" + std::to_string(k),
                 {"Site " + std::to_string(k), "u", "password-" + std::to_string(k * 7919), "", ""});
-        db.commit();
+        transaction.commit();
     }
     std::vector<double> with;
     std::vector<double> without;

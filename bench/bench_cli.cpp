@@ -2,24 +2,18 @@
 // with the password on standard input, against a whole process that only
 // opens the file and checks the login (probe_cli_floor), run alternately.
 #include "bench/fixtures.h"
+#include "bench/spawn.h"
 #include "bench/suites.h"
 #include "bench/table.h"
 
 #include "storage/database.h"
 #include "storage/vault.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace bench {
 
@@ -39,42 +33,15 @@ std::string cli_user()
 // password on its standard input; a failing run ends the benchmark.
 double process_seconds(const std::string& program, const std::vector<std::string>& arguments)
 {
-    int in[2];
-    if (pipe(in) != 0)
-        throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder_with_accounts(cli_accounts).c_str());
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, in[0]);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    std::vector<std::string> args{program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    if (rc != 0) {
-        close(in[1]);
-        throw std::runtime_error("cannot start " + program);
-    }
-    const std::string typed = std::string(password) + "\n";
-    const bool written = write(in[1], typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
-    close(in[1]);
-    int status = 0;
-    rusage usage = {};
-    wait4(pid, &status, 0, &usage);
-    if (!written || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    Spawn process;
+    process.program = program;
+    process.arguments = arguments;
+    process.folder = folder_with_accounts(cli_accounts);
+    process.input = std::string(password) + "\n";
+    const Spawned run = spawn(process);
+    if (!run.exited_with(0))
         throw std::runtime_error(program + " " + arguments.front() + " failed");
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return run.seconds();
 }
 
 std::string floor_probe()
@@ -90,12 +57,13 @@ void name_slots()
         return;
     enter(folder_with_accounts(cli_accounts));
     storage::Connection db;
+    storage::Transaction transaction(db);
     for (int k = 1; k <= 24; ++k)
         storage::save_slot(
             db, cli_user(), storage::Group::password, storage::slot_id(storage::Group::password, k),
             {"Site " + std::to_string(k), "user" + std::to_string(k), "secret-" + std::to_string(k),
              "https://site" + std::to_string(k) + ".example", ""});
-    db.commit();
+    transaction.commit();
     named = true;
 }
 

@@ -18,7 +18,7 @@ void add_generator_figure()
     add_pair(
         "generator, 500 characters of option 5", 0, [] {}, timed([] {
             for (int i = 0; i < runs; ++i) {
-                QString text = Generate_Window::generate_5(500);
+                QString text = screens::Generate_Window::generate_5(500);
                 benchmark::DoNotOptimize(text);
             }
         }),

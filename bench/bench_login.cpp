@@ -60,23 +60,23 @@ void settle()
 Operation login_to_main(int count)
 {
     return [user = core::qt(account_name(count))](Stopwatch& watch) {
-        Login_Window* login = windows::open<Login_Window>();
+        screens::Login_Window* login = app::windows::open<screens::Login_Window>();
         login->username_entry->setText(user);
         login->password_entry->setText(password);
         paint(login->window_login);
 
         watch.start();
         login->login_button->click();
-        QWidget* main = main_window::object->window_main;
+        QWidget* main = screens::main_window::object->window_main;
         const bool painted = main && paint(main);
         watch.stop();
 
         if (!painted)
             throw std::runtime_error("the main window was not painted");
-        windows::close(main);
+        app::windows::close(main);
         settle();
         // The music would go on mixing on its own thread through every later figure.
-        music::stop();
+        app::music::stop();
     };
 }
 

@@ -42,6 +42,8 @@ std::string merge_folder(const std::string& name)
     storage::Connection pristine(folder + "/pristine.db");
     storage::Connection other(folder + "/other.db");
     const std::string user = account_name(account_count / 2);
+    storage::Transaction other_transaction(other);
+    storage::Transaction pristine_transaction(pristine);
     for (storage::Group group : storage::all_groups) {
         const auto& shape = storage::shape(group);
         for (int k = 1; k <= shape.slot_count; ++k) {
@@ -52,8 +54,8 @@ std::string merge_folder(const std::string& name)
                                storage::cleared_values(group));
         }
     }
-    other.commit();
-    pristine.commit();
+    other_transaction.commit();
+    pristine_transaction.commit();
     return folder;
 }
 

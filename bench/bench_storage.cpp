@@ -52,8 +52,9 @@ Operation registration(const std::string&)
         watch.start();
         {
             storage::Connection db;
+            storage::Transaction transaction(db);
             storage::register_account(db, record);
-            db.commit();
+            transaction.commit();
         }
         watch.stop();
         delete_account(new_user);
@@ -82,8 +83,9 @@ Operation slot_save(const std::string& user)
 {
     return timed([user] {
         storage::Connection db;
+        storage::Transaction transaction(db);
         storage::save_slot(db, user, Group::password, "data_7", saved_values);
-        db.commit();
+        transaction.commit();
     });
 }
 
@@ -95,8 +97,9 @@ Operation account_deletion(const std::string&)
         storage::Connection db;
         auto stored = storage::stored_password(db, new_user);
         benchmark::DoNotOptimize(stored);
+        storage::Transaction transaction(db);
         storage::delete_account(db, new_user);
-        db.commit();
+        transaction.commit();
         watch.stop();
     };
 }

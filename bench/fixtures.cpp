@@ -64,17 +64,19 @@ void enter(const std::string& folder)
 void register_account(const std::string& user_name)
 {
     storage::Connection db;
+    storage::Transaction transaction(db);
     storage::register_account(db, {user_name, storage::secret_digest(password), "Ada", "Lovelace",
                                    "Favourite colour?", storage::secret_digest("blue"), "Favourite drink?",
                                    storage::secret_digest("tea")});
-    db.commit();
+    transaction.commit();
 }
 
 void delete_account(const std::string& user_name)
 {
     storage::Connection db;
+    storage::Transaction transaction(db);
     storage::delete_account(db, user_name);
-    db.commit();
+    transaction.commit();
 }
 
 const std::string& folder_with_accounts(int count)
@@ -89,10 +91,11 @@ const std::string& folder_with_accounts(int count)
     storage::Connection db;
     for (int k = 1; k <= count; ++k) {
         const std::string name = account_name(k);
+        storage::Transaction transaction(db);
         storage::register_account(db, {name, storage::secret_digest(password), "Ada", "Lovelace",
                                        "Favourite colour?", storage::secret_digest("blue"),
                                        "Favourite drink?", storage::secret_digest("tea")});
-        db.commit();
+        transaction.commit();
     }
     return made.emplace(count, folder).first->second;
 }

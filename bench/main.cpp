@@ -28,8 +28,8 @@ int main(int argc, char** argv)
     });
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    look::install(app);
-    main_window::load();
+    app::look::install(app);
+    screens::main_window::load();
 
     // Program and floor repetitions interleaved, so that a disturbance of the
     // machine falls on both alike.

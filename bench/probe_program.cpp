@@ -20,10 +20,11 @@
 
 namespace {
 
-Login_Window* login_screen()
+screens::Login_Window* login_screen()
 {
     // A session that lost its login window cannot be timed on.
-    Login_Window* login = windows::screen<Login_Window>(windows::current_primary());
+    screens::Login_Window* login =
+        app::windows::screen<screens::Login_Window>(app::windows::current_primary());
     if (login == nullptr) {
         std::fputs("probe_program: the login window is not the primary window\n", stderr);
         std::abort();
@@ -45,12 +46,12 @@ void run_steps(std::shared_ptr<std::vector<std::function<void()>>> steps, std::s
 void session(probe::Done done)
 {
     // Every box is answered at once, to the end of the program.
-    static const auto answered = message_box::hook().set([](const message_box::Box&) {});
+    static const auto answered = app::message_box::hook().set([](const app::message_box::Box&) {});
     auto steps = std::make_shared<std::vector<std::function<void()>>>();
     *steps = {
         [] { login_screen()->sign_up_button->click(); },
         [] {
-            auto* s = windows::screen<Sign_Up_Window>(windows::current_primary());
+            auto* s = app::windows::screen<screens::Sign_Up_Window>(app::windows::current_primary());
             s->first_name_entry->setText("Grace");
             s->last_name_entry->setText("Hopper");
             s->username_entry->setText("grace");
@@ -63,16 +64,16 @@ void session(probe::Done done)
             s->sign_up->click();
         },
         [] {
-            Login_Window* l = login_screen();
+            screens::Login_Window* l = login_screen();
             l->username_entry->setText("grace");
             l->password_entry->setText("cobol1959");
             l->login_button->click();
         },
-        [] { main_window::object->slot_button("data_1")->click(); },
-        [] { main_window::object->slot_button("payment_options_1")->click(); },
-        [] { main_window::object->slot_button("address_box_1")->click(); },
-        [] { main_window::object->generate_password->click(); },
-        [] { main_window::object->about_icon->click(); },
+        [] { screens::main_window::object->slot_button("data_1")->click(); },
+        [] { screens::main_window::object->slot_button("payment_options_1")->click(); },
+        [] { screens::main_window::object->slot_button("address_box_1")->click(); },
+        [] { screens::main_window::object->generate_password->click(); },
+        [] { screens::main_window::object->about_icon->click(); },
         [] {
             // The main window, three editors, the generator and the About window.
             int shown = 0;
@@ -82,7 +83,7 @@ void session(probe::Done done)
                 probe::report("session_failed_windows", shown);
             // The session's peak: most windows open at once.
             probe::keep_mappings();
-            main_window::object->back_icon->click();
+            screens::main_window::object->back_icon->click();
         },
         [done] {
             if (!login_screen())

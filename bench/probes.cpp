@@ -1,21 +1,16 @@
 // Figures 1 and 4: whole processes, the program's own entry against the bare
 // Qt program, started one after the other in the same folder.
 #include "bench/fixtures.h"
+#include "bench/spawn.h"
 #include "bench/suites.h"
 #include "bench/table.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace bench {
 
@@ -37,46 +32,15 @@ std::string beside_me(const std::string& name)
 long long run_probe(const std::string& program, const char* mode, const std::string& folder,
                     const std::string& what)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    Spawn probe;
+    probe.program = program;
+    probe.folder = folder;
+    probe.environment = {std::string("VAULTWELL_PROBE=") + mode};
+    probe.keep_output = true;
     // The toolkit's chatter is kept, and shown when the probe fails.
     const std::string chatter = scratch() + "/probe-stderr.txt";
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, chatter.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-
-    std::vector<std::string> env_text{std::string("VAULTWELL_PROBE=") + mode};
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 16) != "VAULTWELL_PROBE=")
-            env_text.emplace_back(*e);
-    std::vector<char*> env;
-    for (std::string& e : env_text)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
-
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-        close(out[0]);
-        throw std::runtime_error("cannot start " + program);
-    }
-    std::string text;
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    probe.errors_file = chatter;
+    const std::string text = spawn(probe).output;
     // The last line holds the report; the program may have written before it.
     const std::size_t at = text.rfind(what + " ");
     if (at == std::string::npos) {

@@ -19,7 +19,7 @@ void refuse_foreign_objects(storage::Connection& db, const std::string& path, co
         tables.push_back(storage::vault_table_name(user_name, group));
     for (const std::string& table : tables)
         if (auto fault = storage::table_kind_fault(db, table);
-            !fault.empty() && fault != table + " is missing")
+            !fault.empty() && fault != storage::missing_table(table))
             throw Failure(path + ": " + fault + "; vaultwell-cli check lists what is wrong");
     for (const auto& object : storage::foreign_schema_objects(db))
         throw Failure(path + ": " + object.kind + " " + object.name +
@@ -59,7 +59,7 @@ void with_account_password(const Vault_Folder& folder, const std::string& user_n
         require_login(db, path, user_name, password);
         work(db);
     } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what() + after_error);
+        throw Failure(error_text(e, path) + after_error);
     }
 }
 

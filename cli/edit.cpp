@@ -21,8 +21,8 @@ namespace {
 
 using storage::Group;
 
-// Stores values as the editor's Save stores its fields, inside the transaction
-// begun, and commits; before is the row as it was. A field changed when it
+// Stores values as the editor's Save stores its fields, inside the caller's
+// transaction; before is the row as it was. A field changed when it
 // reads differently: an absent value and the empty text both read as nothing.
 std::vector<std::size_t> store(storage::Connection& db, const std::string& user_name, Group group,
                                const std::string& slot, const storage::Row& before,
@@ -34,12 +34,11 @@ std::vector<std::size_t> store(storage::Connection& db, const std::string& user_
     for (std::size_t field = 0; after && field < values.size(); ++field)
         if (before.text(field + 1) != after->text(field + 1))
             changed.push_back(field);
-    db.commit();
     return changed;
 }
 
-// The slot's row, read in the transaction that holds the write lock until the
-// change is committed.
+// The slot's row, read in the caller's transaction, which holds the write
+// lock until the change is committed.
 storage::Row locked_row(storage::Connection& db, const std::string& user_name, Group group,
                         const std::string& slot)
 {
@@ -200,8 +199,10 @@ std::vector<Field_Value> requested_values(Group group, const std::string& slot, 
 std::vector<std::size_t> change_slot(storage::Connection& db, const std::string& user_name, Group group,
                                      const std::string& slot, const std::vector<Field_Value>& changes)
 {
-    db.begin_immediate();
-    return change_locked_slot(db, user_name, group, slot, changes);
+    storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
+    std::vector<std::size_t> changed = change_locked_slot(db, user_name, group, slot, changes);
+    transaction.commit();
+    return changed;
 }
 
 std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::string& user_name,
@@ -232,9 +233,12 @@ std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::
 std::vector<std::size_t> clear_slot(storage::Connection& db, const std::string& user_name, Group group,
                                     const std::string& slot)
 {
-    db.begin_immediate();
+    storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
     const storage::Row before = locked_row(db, user_name, group, slot);
-    return store(db, user_name, group, slot, before, storage::cleared_values(group));
+    std::vector<std::size_t> changed =
+        store(db, user_name, group, slot, before, storage::cleared_values(group));
+    transaction.commit();
+    return changed;
 }
 
 std::string changed_words(Group group, const std::vector<std::size_t>& changed)

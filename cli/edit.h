@@ -28,7 +28,7 @@ std::vector<std::size_t> change_slot(storage::Connection& db, const std::string&
                                      storage::Group group, const std::string& slot,
                                      const std::vector<Field_Value>& changes);
 
-// change_slot inside a transaction the caller began with begin_immediate(),
+// change_slot inside an immediate transaction the caller holds and commits,
 // so that it may choose the slot under the write lock.
 std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::string& user_name,
                                             storage::Group group, const std::string& slot,

@@ -1,8 +1,17 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+
+namespace storage {
+class Error;
+}
 
 namespace cli {
+
+// How the tool shows a storage error, wherever it is shown: "PATH: reason",
+// the file the error names or else path, which the error concerns.
+std::string error_text(const storage::Error& error, const std::string& path = {});
 
 // A failure the command reports as its one line on standard error.
 class Failure : public std::runtime_error

@@ -42,7 +42,7 @@ void write_private_file(const std::string& destination, bool force,
         if (file.place(force))
             return;
     } catch (const storage::Error& e) {
-        throw Failure(e.what());
+        throw Failure(error_text(e));
     }
     throw Failure(destination + " exists; it was left unchanged (--force replaces it)");
 }

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "storage/private_file.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
-
-namespace storage {
-class Private_File;
-}
 
 namespace cli {
 

@@ -8,6 +8,7 @@
 #include "cli/password.h"
 #include "cli/status.h"
 #include "core/printable.h"
+#include "storage/accounts.h"
 #include "storage/merge.h"
 
 #include <QJsonArray>
@@ -94,7 +95,7 @@ std::unique_ptr<storage::Foreign_File> open_copy(const std::string& path)
     try {
         return open_foreign(path);
     } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what());
+        throw Failure(error_text(e, path));
     }
 }
 
@@ -105,7 +106,7 @@ storage::Vault_Copy read_copy(storage::Connection& db, const std::string& path, 
             throw Failure(path + " holds no account named " + user_name + "; nothing was merged");
         return storage::read_vault(db, user_name);
     } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what() + "; nothing was merged");
+        throw Failure(error_text(e, path) + "; nothing was merged");
     }
 }
 
@@ -269,32 +270,22 @@ void print_json(std::ostream& stream, const Merge_Request& request, const std::s
 
 // The slots of user's account in copy that database.db lacks; an Error names
 // the file that could not be read.
-std::size_t lacking_slots(storage::Vault_Reader& copy, const std::string& copy_path,
-                          storage::Vault_Reader& here, const std::string& path, const std::string& user)
+std::size_t lacking_slots(storage::Vault_Reader& copy, storage::Vault_Reader& here, const std::string& user)
 {
-    storage::Vault_Copy theirs;
-    try {
-        theirs = copy.read(user);
-    } catch (const storage::Error& e) {
-        throw storage::Error(copy_path + ": " + e.what());
-    }
-    try {
-        return storage::lacking(here.read(user), theirs).size();
-    } catch (const storage::Error& e) {
-        throw storage::Error(path + ": " + e.what());
-    }
+    const storage::Vault_Copy theirs = copy.read(user);
+    return storage::lacking(here.read(user), theirs).size();
 }
 
 // The accounts of the other copy besides the one merged: those only there,
 // and those that hold something database.db lacks or cannot be compared.
-void compare_other_accounts(storage::Connection& other, storage::Connection& here, const std::string& path,
+void compare_other_accounts(storage::Connection& other, storage::Connection& here,
                             const Merge_Request& request, Outcome& outcome)
 {
-    const std::vector<std::string> names = storage::foreign_user_names(here);
+    const std::vector<std::string> names = storage::user_name_list(here);
     const std::unordered_set<std::string> ours(names.begin(), names.end());
     std::optional<storage::Vault_Reader> other_reader;
     std::optional<storage::Vault_Reader> here_reader;
-    for (const std::string& name : storage::foreign_user_names(other)) {
+    for (const std::string& name : storage::user_name_list(other)) {
         if (name == request.user_name)
             continue;
         if (!other_reader) {
@@ -307,9 +298,9 @@ void compare_other_accounts(storage::Connection& other, storage::Connection& her
         }
         Other_Account account{name, 0, {}};
         try {
-            account.lacking = lacking_slots(*other_reader, request.other, *here_reader, path, name);
+            account.lacking = lacking_slots(*other_reader, *here_reader, name);
         } catch (const storage::Error& e) {
-            account.error = e.what();
+            account.error = error_text(e);
         }
         if (account.lacking > 0 || !account.error.empty())
             outcome.other_accounts.push_back(std::move(account));
@@ -319,7 +310,7 @@ void compare_other_accounts(storage::Connection& other, storage::Connection& her
 // Plans the merge on the folder's copy as it is inside db's transaction and
 // stores it there unless this is a dry run, a conflict found no room or there
 // is nothing new.
-void merge_into(storage::Connection& db, const std::string& path, const Merge_Request& request,
+void merge_into(storage::Connection& db, storage::Transaction& transaction, const Merge_Request& request,
                 storage::Connection& other, storage::Connection* base, Outcome& outcome)
 {
     const storage::Vault_Copy theirs = read_copy(other, request.other, request.user_name);
@@ -329,9 +320,9 @@ void merge_into(storage::Connection& db, const std::string& path, const Merge_Re
     try {
         outcome.login_differs =
             storage::login_secrets(other, request.user_name) != storage::login_secrets(db, request.user_name);
-        compare_other_accounts(other, db, path, request, outcome);
+        compare_other_accounts(other, db, request, outcome);
     } catch (const storage::Error& e) {
-        throw Failure(request.other + ": " + e.what() + "; nothing was merged");
+        throw Failure(error_text(e, request.other) + "; nothing was merged");
     }
     const storage::Vault_Copy ours = storage::read_vault(db, request.user_name);
     outcome.plan = storage::plan_merge(ours, theirs, ancestor ? &*ancestor : nullptr);
@@ -339,7 +330,7 @@ void merge_into(storage::Connection& db, const std::string& path, const Merge_Re
         (!request.partial && !outcome.plan.left_out().empty()))
         return;
     storage::apply_merge(db, request.user_name, outcome.plan);
-    db.commit();
+    transaction.commit();
     outcome.stored = true;
 }
 
@@ -369,8 +360,9 @@ int merge_with_password(const Vault_Folder& folder, const Merge_Request& request
             // The write lock is taken before the folder's copy is read, so
             // that nothing another program stores in between is overwritten;
             // the engine waits for a running program's lock as for any write.
-            db.exec(request.dry_run ? "BEGIN" : "BEGIN IMMEDIATE");
-            merge_into(db, path, request, other->db(), base ? &base->db() : nullptr, outcome);
+            storage::Transaction transaction(db, request.dry_run ? storage::Transaction::Lock::deferred
+                                                                 : storage::Transaction::Lock::immediate);
+            merge_into(db, transaction, request, other->db(), base ? &base->db() : nullptr, outcome);
         },
         "; nothing was merged");
     if (request.json)
@@ -418,16 +410,16 @@ std::vector<std::string> copy_findings(const std::string& folder, const std::str
     std::vector<std::string> accounts;
     try {
         const auto copy = open_foreign(file);
-        accounts = storage::foreign_user_names(copy->db());
+        accounts = storage::user_name_list(copy->db());
         if (accounts.empty())
             return {};
         std::optional<storage::Connection> here;
         std::vector<std::string> names;
         try {
             here.emplace(path, storage::Access::read_only);
-            names = storage::foreign_user_names(*here);
+            names = storage::user_name_list(*here);
         } catch (const storage::Error& e) {
-            return {"it cannot be compared (" + path + ": " + e.what() + ")"};
+            return {"it cannot be compared (" + error_text(e, path) + ")"};
         }
         const std::unordered_set<std::string> ours(names.begin(), names.end());
         storage::Vault_Reader copy_reader(copy->db());
@@ -440,16 +432,17 @@ std::vector<std::string> copy_findings(const std::string& folder, const std::str
                 continue;
             }
             try {
-                if (const std::size_t n = lacking_slots(copy_reader, file, here_reader, path, user); n > 0)
+                if (const std::size_t n = lacking_slots(copy_reader, here_reader, user); n > 0)
                     findings.push_back(account + "holds " + counted(n, "slot", "slots") + " " + path +
                                        " lacks; merge it with: " + merge_command(folder, user, file));
             } catch (const storage::Error& e) {
-                findings.push_back(account + "cannot be compared (" + e.what() + ")");
+                findings.push_back(account + "cannot be compared (" + error_text(e) + ")");
             }
         }
         return findings;
     } catch (const storage::Error& e) {
-        return {std::string("it cannot be read (") + e.what() + ")"};
+        // The finding's line names the copy already.
+        return {"it cannot be read (" + e.reason() + ")"};
     }
 }
 

@@ -5,6 +5,7 @@
 #include "cli/password.h"
 #include "cli/status.h"
 #include "core/printable.h"
+#include "storage/database.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -399,10 +400,19 @@ int run_program()
     } catch (const Usage_Error& e) {
         status = status::usage;
         std::cerr << "vaultwell-cli" << command << ": " << core::printable(e.what()) << std::endl;
+    } catch (const storage::Error& e) {
+        std::cerr << "vaultwell-cli" << command << ": " << core::printable(error_text(e)) << std::endl;
     } catch (const std::exception& e) {
         std::cerr << "vaultwell-cli" << command << ": " << core::printable(e.what()) << std::endl;
     }
     return status;
+}
+
+std::string error_text(const storage::Error& error, const std::string& path)
+{
+    if (!error.path().empty() || path.empty())
+        return error.what();
+    return path + ": " + error.reason();
 }
 
 } // namespace cli

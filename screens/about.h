@@ -7,6 +7,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
+namespace screens {
+
 // The program's own settings for the About window, kept together here.
 namespace about_settings {
 
@@ -43,3 +45,5 @@ public:
 private:
     void init_ui();
 };
+
+} // namespace screens

@@ -2,6 +2,8 @@
 
 #include "screens/main_window.h"
 
+namespace screens {
+
 namespace {
 
 using slot_editor::Field;
@@ -96,3 +98,5 @@ void Address_Window::copy_data(const QString& text)
 {
     slot_editor::Editor::copy_data(text);
 }
+
+} // namespace screens

@@ -7,6 +7,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace screens {
+
 // The account deletion screen: removes the signed-in account for good, and
 // the program ends after it.
 class Delete_Window
@@ -38,3 +40,5 @@ public:
 private:
     void init_ui();
 };
+
+} // namespace screens

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+namespace screens {
+
 namespace {
 
 // Widgets made after the window was shown must be shown themselves.
@@ -33,7 +35,7 @@ template <class Widget> void remove(Widget*& widget)
 {
     if (!widget)
         return;
-    windows::focus_leaves(widget);
+    app::windows::focus_leaves(widget);
     widget->hide();
     widget->deleteLater();
     widget = nullptr;
@@ -48,24 +50,24 @@ Forgot_Password::Forgot_Password()
 
 void Forgot_Password::init_ui()
 {
-    using namespace look;
-    window_forgot = windows::primary("Forgot Password", {600, 500});
-    heading = look::heading(window_forgot, "Forgot Password", {"arial", 18, bold});
-    about_icon = look::about_icon(window_forgot, {565, 0}, &Forgot_Password::open_about);
+    using namespace app::look;
+    window_forgot = app::windows::primary("Forgot Password", {600, 500});
+    heading = app::look::heading(window_forgot, "Forgot Password", {"arial", 18, bold});
+    about_icon = app::look::about_icon(window_forgot, {565, 0}, &Forgot_Password::open_about);
     dis = back_icon(window_forgot, {0, 0}, [this] { back(); });
     happy = label_with_image(window_forgot, "Don't worry we are here to recover you account ", "happy.png",
                              false, {70, 40}, {"Maiandra GD", 14}, white);
     username_label = label(window_forgot, "Username", {60, 90}, {"timesnewroman", 12}, white);
     username_entry = entry_field(window_forgot, {140, 90});
-    accessibility::label_for(username_label, username_entry);
+    app::accessibility::label_for(username_label, username_entry);
     user_name_buttons();
-    windows::show(window_forgot);
+    app::windows::show(window_forgot);
     username_entry->setFocus();
 }
 
 void Forgot_Password::user_name_buttons()
 {
-    using namespace look;
+    using namespace app::look;
     const Button_Style style{
         {"Maiandra GD", 12, bold}, {light_blue, black}, Hover_Colours{gold, {}}, Relief::groove};
     Button_Style wide = style;
@@ -86,12 +88,12 @@ void Forgot_Password::show_question()
 {
     const QString user_name = username_entry->text();
     if (!check_username(user_name)) {
-        message_box::error("Error in Username Check",
-                           "The entered Username does not exists please try again");
+        app::message_box::error("Error in Username Check",
+                                "The entered Username does not exists please try again");
         return;
     }
     given_user_name = user_name;
-    windows::focus_leaves(username_entry);
+    app::windows::focus_leaves(username_entry);
     username_entry->setEnabled(false);
     remove(get_question_button);
     remove(clear_username);
@@ -116,7 +118,7 @@ std::pair<QString, QString> Forgot_Password::get_question(const QString& user_na
 
 void Forgot_Password::question_stage(const QString& question_1, const QString& question_2)
 {
-    using namespace look;
+    using namespace app::look;
     security_question_1 = field_label(window_forgot, "Security Question 1", {3, 180}, light_pink);
     security_question_1_text = question_box(window_forgot, question_1, {160, 180});
     security_answer_1 = field_label(window_forgot, "Answer 1", {80, 210}, light_pink);
@@ -131,10 +133,10 @@ void Forgot_Password::question_stage(const QString& question_1, const QString& q
         action_button(window_forgot, "Clear", {250, 340}, 10, "clear", [this] { clear_the_answers(); });
     cancel_changes =
         action_button(window_forgot, "Cancel", {390, 340}, 10, "cancel", [this] { cancel_the_changes(); });
-    accessibility::label_for(security_question_1, security_question_1_text);
-    accessibility::label_for(security_answer_1, security_answer_1_entry);
-    accessibility::label_for(security_question_2, security_question_2_text);
-    accessibility::label_for(security_answer_2, security_answer_2_entry);
+    app::accessibility::label_for(security_question_1, security_question_1_text);
+    app::accessibility::label_for(security_answer_1, security_answer_1_entry);
+    app::accessibility::label_for(security_question_2, security_question_2_text);
+    app::accessibility::label_for(security_answer_2, security_answer_2_entry);
     show_all({security_question_1, security_question_1_text, security_answer_1, security_answer_1_entry,
               security_question_2, security_question_2_text, security_answer_2, security_answer_2_entry,
               change_password, clear_answers, cancel_changes});
@@ -162,7 +164,7 @@ void Forgot_Password::change_pass()
     const QString answer_2 = security_answer_2_entry->text();
     if (const auto refusal =
             core::account_rules::missing_answers_refusal(core::utf8(answer_1), core::utf8(answer_2)))
-        message_box::error("Error in Authentication", core::qt(*refusal));
+        app::message_box::error("Error in Authentication", core::qt(*refusal));
     else if (check_answers(given_user_name, answer_1, answer_2)) {
         remove_question_stage();
         enter_changes(given_user_name);
@@ -182,15 +184,15 @@ bool Forgot_Password::check_answers(const QString& user_name, const QString& ans
         return false;
     }
     if (const auto refusal = core::account_rules::wrong_answers_refusal(matches.answer_1, matches.answer_2))
-        message_box::error("Error in Access", core::qt(*refusal));
+        app::message_box::error("Error in Access", core::qt(*refusal));
     else
-        message_box::information("Access Granted", "You have got the permission to change the password");
+        app::message_box::information("Access Granted", "You have got the permission to change the password");
     return matches.answer_1 && matches.answer_2;
 }
 
 void Forgot_Password::enter_changes(const QString& user_name)
 {
-    using namespace look;
+    using namespace app::look;
     enter_new_password = field_label(window_forgot, "Enter New Password", {5, 210}, light_pink);
     enter_new_password_entry = masked_field(window_forgot, {170, 210});
     retype_password = field_label(window_forgot, "Retype Password", {30, 240}, light_pink);
@@ -200,8 +202,8 @@ void Forgot_Password::enter_changes(const QString& user_name)
         [this, user_name] { change_the_password(user_name); }, false);
     clear_password = action_button(
         window_forgot, "Clear", {300, 280}, 8, "clear", [this] { password_clear(); }, false);
-    accessibility::label_for(enter_new_password, enter_new_password_entry);
-    accessibility::label_for(retype_password, retype_password_entry);
+    app::accessibility::label_for(enter_new_password, enter_new_password_entry);
+    app::accessibility::label_for(retype_password, retype_password_entry);
     show_all({enter_new_password, enter_new_password_entry, retype_password, retype_password_entry,
               change_password, clear_password});
 }
@@ -211,25 +213,26 @@ void Forgot_Password::change_the_password(const QString& user_name)
     const QString new_password = enter_new_password_entry->text();
     if (const auto refusal = core::account_rules::new_password_refusal(
             core::utf8(new_password), core::utf8(retype_password_entry->text()))) {
-        message_box::error("Error in Authentication", core::qt(*refusal));
+        app::message_box::error("Error in Authentication", core::qt(*refusal));
         return;
     }
     // A store that fails has written its line and changed nothing: there is no
     // "Success", but the screen is left for the login screen all the same.
     if (update_password(user_name, new_password))
-        message_box::information("Success", "You have successfully changed your password please login");
-    windows::close(window_forgot);
-    windows::open<Login_Window>();
+        app::message_box::information("Success", "You have successfully changed your password please login");
+    app::windows::close(window_forgot);
+    app::windows::open<Login_Window>();
 }
 
 bool Forgot_Password::update_password(const QString& user_name, const QString& new_password)
 {
     try {
         storage::Connection db;
+        storage::Transaction transaction(db);
         storage::reset_password(db, core::utf8(user_name), core::utf8(new_password));
         // Committed before "Success" is shown, so the box never reports a change
         // that the file did not take.
-        db.commit();
+        transaction.commit();
     } catch (const storage::Error& e) {
         app::log(e);
         return false;
@@ -239,8 +242,8 @@ bool Forgot_Password::update_password(const QString& user_name, const QString& n
 
 void Forgot_Password::back()
 {
-    windows::close(window_forgot);
-    windows::open<Login_Window>();
+    app::windows::close(window_forgot);
+    app::windows::open<Login_Window>();
 }
 
 void Forgot_Password::clear_username_entry()
@@ -273,5 +276,7 @@ void Forgot_Password::cancel_the_changes()
 
 void Forgot_Password::open_about()
 {
-    windows::open<About_Window>();
+    app::windows::open<About_Window>();
 }
+
+} // namespace screens

@@ -9,6 +9,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
+namespace screens {
+
 // The password recovery screen: user name, then the two security questions,
 // then the new password, in three stages within one window.
 class Forgot_Password
@@ -70,3 +72,5 @@ private:
     void question_stage(const QString& question_1, const QString& question_2);
     void remove_question_stage();
 };
+
+} // namespace screens

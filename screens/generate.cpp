@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+namespace screens {
+
 namespace {
 
 const QString no_option_text = QStringLiteral("Sorry an Error Occurred Try Again ");
@@ -28,22 +30,24 @@ Generate_Window::Generate_Window()
 
 void Generate_Window::init_ui()
 {
-    using namespace look;
-    window_generate = windows::secondary("Generate Password", {500, 500});
-    heading = look::heading(window_generate, "Generate Password", {"arial", 18, bold});
+    using namespace app::look;
+    window_generate = app::windows::secondary("Generate Password", {500, 500});
+    heading = app::look::heading(window_generate, "Generate Password", {"arial", 18, bold});
     background_image = image_label(window_generate, "line.png", {0, 400});
-    about_icon = look::about_icon(window_generate, {470, 0}, &Generate_Window::open_about);
+    about_icon = app::look::about_icon(window_generate, {470, 0}, &Generate_Window::open_about);
     happy = label_with_image(window_generate, "Make your password more safer ", "happy.png", false, {70, 40},
                              {"Maiandra GD", 14}, white);
     password_length_label = label(window_generate, "Password Length", {5, 120}, {"timesnewroman", 12}, white);
     password_length = number_selector(window_generate, {140, 123}, 4, 5, 500);
-    accessibility::label_for(password_length_label, password_length);
-    radio_1 = look::option(window_generate, "(Weaker Password) Only Lowercase Letters", {10, 145}, red);
-    radio_2 = look::option(window_generate, "(Weaker Password) Only Uppercase Letters", {10, 185}, coral_red);
-    radio_3 = look::option(window_generate, "(Weak Password) Only Letters", {10, 225}, amber);
-    radio_4 = look::option(window_generate, "(Strong Password) Only Letters and digits", {10, 265}, lime);
-    radio_5 =
-        look::option(window_generate, "(Stronger Password) Letters, Digits and Symbols", {10, 305}, emerald);
+    app::accessibility::label_for(password_length_label, password_length);
+    radio_1 = app::look::option(window_generate, "(Weaker Password) Only Lowercase Letters", {10, 145}, red);
+    radio_2 =
+        app::look::option(window_generate, "(Weaker Password) Only Uppercase Letters", {10, 185}, coral_red);
+    radio_3 = app::look::option(window_generate, "(Weak Password) Only Letters", {10, 225}, amber);
+    radio_4 =
+        app::look::option(window_generate, "(Strong Password) Only Letters and digits", {10, 265}, lime);
+    radio_5 = app::look::option(window_generate, "(Stronger Password) Letters, Digits and Symbols", {10, 305},
+                                emerald);
     // One option value: selecting one deselects the others.
     options_ = new QButtonGroup(window_generate);
     int k = 0;
@@ -53,7 +57,7 @@ void Generate_Window::init_ui()
                                     [this] { generate_the_password(); });
     clear_button = action_button(window_generate, "Clear", {190, 460}, 10, "clear", [this] { clear_data(); });
     exit_button = action_button(window_generate, "Exit", {360, 460}, 10, "exit", [this] { exit_window(); });
-    windows::show(window_generate, false);
+    app::windows::show(window_generate, false);
 }
 
 int Generate_Window::option() const
@@ -89,12 +93,12 @@ void Generate_Window::generate_the_password()
     }
 
     remove_result_row();
-    show_label =
-        look::label(window_generate, "Your Password is :  ", {5, 380}, {"timesnewroman", 12}, look::white);
-    show_password = look::read_only_field(window_generate, result, {150, 380}, 30, {"arial", 12});
-    accessibility::label_for(show_label, show_password);
+    show_label = app::look::label(window_generate, "Your Password is :  ", {5, 380}, {"timesnewroman", 12},
+                                  app::look::white);
+    show_password = app::look::read_only_field(window_generate, result, {150, 380}, 30, {"arial", 12});
+    app::accessibility::label_for(show_label, show_password);
     copy_button =
-        look::copy_button(window_generate, {430, 380}, "Copy password", [result] { copy_data(result); });
+        app::look::copy_button(window_generate, {430, 380}, "Copy password", [result] { copy_data(result); });
     show_label->show();
     show_password->show();
     copy_button->show();
@@ -113,24 +117,24 @@ void Generate_Window::clear_data()
 
 void Generate_Window::copy_data(const QString& text)
 {
-    message_box::information("Success", "You have copied your password successfully");
-    clipboard::copy(text);
+    app::message_box::information("Success", "You have copied your password successfully");
+    app::clipboard::copy(text);
 }
 
 void Generate_Window::exit_window()
 {
-    windows::close(window_generate);
+    app::windows::close(window_generate);
 }
 
 void Generate_Window::open_about()
 {
-    windows::open<About_Window>();
+    app::windows::open<About_Window>();
 }
 
 void Generate_Window::remove_result_row()
 {
-    windows::focus_leaves(show_password);
-    windows::focus_leaves(copy_button);
+    app::windows::focus_leaves(show_password);
+    app::windows::focus_leaves(copy_button);
     delete show_label;
     delete show_password;
     delete copy_button;
@@ -163,3 +167,5 @@ QString Generate_Window::generate_5(int length)
 {
     return core::generator::draw(core::generator::alphabet(5), length);
 }
+
+} // namespace screens

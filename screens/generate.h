@@ -12,6 +12,8 @@ class QRadioButton;
 class QSpinBox;
 class QWidget;
 
+namespace screens {
+
 // The password generator: random passwords of a chosen length from one of
 // five alphabets, shown in a result row whose copy button copies them.
 class Generate_Window
@@ -63,3 +65,5 @@ private:
 
     QButtonGroup* options_ = nullptr;
 };
+
+} // namespace screens

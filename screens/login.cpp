@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace screens {
+
 Login_Window::Login_Window()
 {
     init_ui();
@@ -22,13 +24,13 @@ Login_Window::Login_Window()
 
 void Login_Window::init_ui()
 {
-    using namespace look;
+    using namespace app::look;
     const Font field_font{"arial", 15};
     const Font label_font{"timesnewroman", 15};
-    window_login = windows::primary("Login Page", {400, 270});
-    heading = look::heading(window_login, "Please Login!!!", {"arial", 18, bold});
+    window_login = app::windows::primary("Login Page", {400, 270});
+    heading = app::look::heading(window_login, "Please Login!!!", {"arial", 18, bold});
     username_label = label(window_login, "Username:", {10, 60}, label_font, white);
-    about_icon = look::about_icon(window_login, {365, 0}, &Login_Window::about_window);
+    about_icon = app::look::about_icon(window_login, {365, 0}, &Login_Window::about_window);
     username_entry = entry_field(window_login, {125, 60}, 20, field_font);
     password = label(window_login, "Password:", {10, 100}, label_font, white);
     password_entry = masked_field(window_login, {125, 100}, 20, field_font);
@@ -40,9 +42,9 @@ void Login_Window::init_ui()
     forgot_password_button =
         link_button(window_login, "Forgot Password - Recover your account here", {30, 230}, 12,
                     "forgot password", [this] { open_forgot_password_window(); });
-    accessibility::label_for(username_label, username_entry);
-    accessibility::label_for(password, password_entry);
-    windows::show(window_login);
+    app::accessibility::label_for(username_label, username_entry);
+    app::accessibility::label_for(password, password_entry);
+    app::windows::show(window_login);
     username_entry->setFocus();
 }
 
@@ -62,20 +64,20 @@ void Login_Window::login_for_use(const QString& user_name, const QString& passwo
         try {
             check = storage::check_login(db, user, core::utf8(password_text));
             if (!check.listed)
-                message_box::error("Error in Login", "No such username exists");
+                app::message_box::error("Error in Login", "No such username exists");
         } catch (const storage::Error& e) {
             app::log(e);
             check = {};
-            message_box::warning("Login Error", "Please enter a valid username");
+            app::message_box::warning("Login Error", "Please enter a valid username");
         }
     }
 
     if (user.empty())
-        message_box::warning("Login Error", "Please enter the username");
+        app::message_box::warning("Login Error", "Please enter the username");
     else if (check.account && !check.password_matches)
-        message_box::warning("Login Error", "Please enter the correct password");
+        app::message_box::warning("Login Error", "Please enter the correct password");
     else if (check.granted()) {
-        windows::close(window_login);
+        app::windows::close(window_login);
         call_main(user_name, core::qt(check.account->first_name + " " + check.account->last_name));
     }
 }
@@ -89,27 +91,29 @@ void Login_Window::clear()
 
 void Login_Window::exit()
 {
-    windows::close(window_login);
+    app::windows::close(window_login);
 }
 
 void Login_Window::signup()
 {
-    windows::close(window_login);
-    windows::open<Sign_Up_Window>();
+    app::windows::close(window_login);
+    app::windows::open<Sign_Up_Window>();
 }
 
 void Login_Window::open_forgot_password_window()
 {
-    windows::close(window_login);
-    windows::open<Forgot_Password>();
+    app::windows::close(window_login);
+    app::windows::open<Forgot_Password>();
 }
 
 void Login_Window::about_window()
 {
-    windows::open<About_Window>();
+    app::windows::open<About_Window>();
 }
 
 void call_main(const QString& user_name, const QString& full_name)
 {
     main_window::object->start_ui(user_name, full_name);
 }
+
+} // namespace screens

@@ -7,6 +7,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace screens {
+
 // The login screen: the first window of every run.
 class Login_Window
 {
@@ -40,3 +42,5 @@ private:
 
 // Hands the signed-in user to the main window instance.
 void call_main(const QString& user_name, const QString& full_name);
+
+} // namespace screens

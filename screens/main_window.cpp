@@ -19,13 +19,15 @@
 #include <QPushButton>
 #include <array>
 
+namespace screens {
+
 namespace main_window {
 
 Main_Window* object = nullptr;
 
 void load()
 {
-    music::open_audio();
+    app::music::open_audio();
     static Main_Window instance;
     object = &instance;
 }
@@ -40,7 +42,7 @@ namespace {
 struct Slot_Group
 {
     QString word; // how a screen reader names the group's buttons
-    look::Button_Style style;
+    app::look::Button_Style style;
     QPoint (*position)(int number);
     const char* action;
     void (Main_Window::*show)(const QString& slot);
@@ -48,7 +50,7 @@ struct Slot_Group
 
 const Slot_Group& slot_group(Group group)
 {
-    using namespace look;
+    using namespace app::look;
     const Hover_Colours hover{white, std::nullopt};
     // In the order of storage::Group.
     static const std::array<Slot_Group, 3> groups{
@@ -80,14 +82,14 @@ void name_slot_button(QPushButton* button, const QString& word, int number, cons
 
 void Main_Window::start_ui(const QString& user, const QString& full)
 {
-    using namespace look;
+    using namespace app::look;
     play_music();
     user_name = user;
     full_name = full;
-    window_main = windows::primary("Lockmere", {1100, 600});
-    heading = look::heading(window_main, "Welcome to Vaultwell", {"georgia", 24, bold});
-    back_icon = look::back_icon(window_main, {5, 5}, [this] { back(); });
-    about_icon = look::about_icon(window_main, {1060, 0}, &Main_Window::open_about);
+    window_main = app::windows::primary("Lockmere", {1100, 600});
+    heading = app::look::heading(window_main, "Welcome to Vaultwell", {"georgia", 24, bold});
+    back_icon = app::look::back_icon(window_main, {5, 5}, [this] { back(); });
+    about_icon = app::look::about_icon(window_main, {1060, 0}, &Main_Window::open_about);
     greet_label = plain_label(window_main, "Hello! " + full_name, {30, 70}, {"Maiandra GD", 14}, sky_blue);
     password_buttons = slot_buttons(Group::password);
     change_the_password_box_name(user_name);
@@ -109,7 +111,7 @@ void Main_Window::start_ui(const QString& user, const QString& full)
                                 .colours = {mint_green, navy_blue},
                                 .hover = Hover_Colours{blush_pink, indigo}},
                                "generate", &Main_Window::open_generate);
-    windows::show(window_main);
+    app::windows::show(window_main);
 }
 
 std::vector<QPushButton*> Main_Window::slot_buttons(Group group)
@@ -118,8 +120,8 @@ std::vector<QPushButton*> Main_Window::slot_buttons(Group group)
     std::vector<QPushButton*> made;
     for (int n = 1; n <= storage::shape(group).slot_count; ++n) {
         const QString slot = core::qt(storage::slot_id(group, n));
-        QPushButton* b = look::button(window_main, "empty", g.position(n), g.style, g.action,
-                                      [this, show = g.show, slot] { (this->*show)(slot); });
+        QPushButton* b = app::look::button(window_main, "empty", g.position(n), g.style, g.action,
+                                           [this, show = g.show, slot] { (this->*show)(slot); });
         b->setObjectName(slot);
         name_slot_button(b, g.word, n, QStringLiteral("empty"));
         made.push_back(b);
@@ -168,7 +170,8 @@ void Main_Window::change_box_names(Group group, const QString& user)
         // A "&" is shown as typed, not taken as a keyboard shortcut.
         buttons[k]->setText(QString(name).replace('&', "&&"));
         name_slot_button(buttons[k], slot_group(group).word, static_cast<int>(k) + 1, name);
-        look::set_text_colour(buttons[k], change_color(name) == "red" ? look::red : look::green);
+        app::look::set_text_colour(buttons[k],
+                                   change_color(name) == "red" ? app::look::red : app::look::green);
     }
 }
 
@@ -208,9 +211,9 @@ std::optional<QStringList> Main_Window::get_button_data(Group group, const QStri
             values << core::qt((*row)[i]);
         values.resize(static_cast<qsizetype>(storage::shape(group).columns.size() - 1));
         if (storage::counts_as_empty(core::utf8(values.front()))) {
-            message_box::warning("Open first time",
-                                 "You are opening this box for the first time please fill the details for "
-                                 "further use");
+            app::message_box::warning(
+                "Open first time", "You are opening this box for the first time please fill the details for "
+                                   "further use");
             for (qsizetype i = 1; i < values.size(); ++i)
                 values[i] = QString();
         }
@@ -224,51 +227,54 @@ std::optional<QStringList> Main_Window::get_button_data(Group group, const QStri
 void Main_Window::show_password(const QString& slot)
 {
     if (std::optional<QStringList> v = get_password_button_data(slot))
-        windows::open<Password_Window>(user_name, slot, v->at(0), v->at(1), v->at(2), v->at(3), v->at(4));
+        app::windows::open<Password_Window>(user_name, slot, v->at(0), v->at(1), v->at(2), v->at(3),
+                                            v->at(4));
 }
 
 void Main_Window::show_payment(const QString& slot)
 {
     if (std::optional<QStringList> v = get_payment_button_data(slot))
-        windows::open<Payment_Window>(user_name, slot, v->at(0), v->at(1), v->at(2), v->at(3), v->at(4),
-                                      v->at(5));
+        app::windows::open<Payment_Window>(user_name, slot, v->at(0), v->at(1), v->at(2), v->at(3), v->at(4),
+                                           v->at(5));
 }
 
 void Main_Window::show_address(const QString& slot)
 {
     if (std::optional<QStringList> v = get_address_button_data(slot))
-        windows::open<Address_Window>(user_name, slot, v->at(0), v->at(1), v->at(2), v->at(3), v->at(4),
-                                      v->at(5), v->at(6));
+        app::windows::open<Address_Window>(user_name, slot, v->at(0), v->at(1), v->at(2), v->at(3), v->at(4),
+                                           v->at(5), v->at(6));
 }
 
 void Main_Window::play_music()
 {
-    music::play("resources/pleasant.wav");
+    app::music::play("resources/pleasant.wav");
 }
 
 void Main_Window::stop_music()
 {
-    music::stop();
+    app::music::stop();
 }
 
 void Main_Window::back()
 {
-    windows::close(window_main);
-    windows::open<Login_Window>();
+    app::windows::close(window_main);
+    app::windows::open<Login_Window>();
 }
 
 void Main_Window::open_delete_window()
 {
-    windows::close(window_main);
-    windows::open<Delete_Window>(user_name);
+    app::windows::close(window_main);
+    app::windows::open<Delete_Window>(user_name);
 }
 
 void Main_Window::open_generate()
 {
-    windows::open<Generate_Window>();
+    app::windows::open<Generate_Window>();
 }
 
 void Main_Window::open_about()
 {
-    windows::open<About_Window>();
+    app::windows::open<About_Window>();
 }
+
+} // namespace screens

@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+namespace screens {
+
 // The main window: one instance for the whole run, which builds a fresh
 // window for the signed-in user at every login.
 class Main_Window
@@ -77,3 +79,5 @@ extern Main_Window* object;
 void load();
 
 } // namespace main_window
+
+} // namespace screens

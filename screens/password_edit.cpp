@@ -2,6 +2,8 @@
 
 #include "screens/main_window.h"
 
+namespace screens {
+
 namespace {
 
 using slot_editor::Field;
@@ -34,13 +36,13 @@ const slot_editor::Shape& shape()
                        .y = 160,
                        .copy_x = 320,
                        .copy_name = "Copy reference 1",
-                       .label_colour = look::light_pink},
+                       .label_colour = app::look::light_pink},
                  Field{.label = "Reference - 2",
                        .label_at = {20, 190},
                        .y = 190,
                        .copy_x = 320,
                        .copy_name = "Copy reference 2",
-                       .label_colour = look::bright_cyan}},
+                       .label_colour = app::look::bright_cyan}},
         .buttons_y = 250,
         .feature_name_focus = false,
         .take_focus = true,
@@ -95,3 +97,5 @@ void Password_Window::open_about()
 {
     slot_editor::Editor::open_about();
 }
+
+} // namespace screens

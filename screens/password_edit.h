@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace screens {
+
 // The editor of one password slot.
 class Password_Window
 {
@@ -28,3 +30,5 @@ public:
 private:
     void init_ui(const QString& user_name, const QString& slot, const QStringList& values);
 };
+
+} // namespace screens

@@ -2,6 +2,8 @@
 
 #include "screens/main_window.h"
 
+namespace screens {
+
 namespace {
 
 using slot_editor::Field;
@@ -17,39 +19,39 @@ const slot_editor::Shape& shape()
         .size = {475, 350},
         .heading = "Store your Information Safely",
         .line_at = {5, 240},
-        .rows = {Field{.label = "Feature Name", .label_at = {13, 50}, .y = 50},
-                 slot_editor::feature_name_note(),
-                 Field{.label = "Card Number",
-                       .label_at = {20, 100},
-                       .y = 100,
-                       .copy_x = 320,
-                       .copy_name = "Copy card number"},
-                 Field{.label = "Name on Card",
-                       .label_at = {13, 125},
-                       .y = 125,
-                       .copy_x = 320,
-                       .copy_name = "Copy name on card"},
-                 Field{.label = "Expiry Date",
-                       .label_at = {35, 150},
-                       .y = 150,
-                       .copy_x = 320,
-                       .copy_name = "Copy expiry date"},
-                 Text{.text = QString(95, '-'), .at = {0, 170}, .font = std::nullopt, .colour = look::white},
-                 Text{.text = "Net Banking Details (If Any)",
-                      .at = {140, 185},
-                      .font = look::Font{"arial", 10},
-                      .colour = look::orange},
-                 Field{.label = "Username",
-                       .label_at = {40, 210},
-                       .y = 210,
-                       .copy_x = 320,
-                       .copy_name = "Copy user name"},
-                 Field{.label = "Password",
-                       .label_at = {40, 235},
-                       .y = 235,
-                       .masked = true,
-                       .copy_x = 320,
-                       .copy_name = "Copy password"}},
+        .rows =
+            {Field{.label = "Feature Name", .label_at = {13, 50}, .y = 50}, slot_editor::feature_name_note(),
+             Field{.label = "Card Number",
+                   .label_at = {20, 100},
+                   .y = 100,
+                   .copy_x = 320,
+                   .copy_name = "Copy card number"},
+             Field{.label = "Name on Card",
+                   .label_at = {13, 125},
+                   .y = 125,
+                   .copy_x = 320,
+                   .copy_name = "Copy name on card"},
+             Field{.label = "Expiry Date",
+                   .label_at = {35, 150},
+                   .y = 150,
+                   .copy_x = 320,
+                   .copy_name = "Copy expiry date"},
+             Text{.text = QString(95, '-'), .at = {0, 170}, .font = std::nullopt, .colour = app::look::white},
+             Text{.text = "Net Banking Details (If Any)",
+                  .at = {140, 185},
+                  .font = app::look::Font{"arial", 10},
+                  .colour = app::look::orange},
+             Field{.label = "Username",
+                   .label_at = {40, 210},
+                   .y = 210,
+                   .copy_x = 320,
+                   .copy_name = "Copy user name"},
+             Field{.label = "Password",
+                   .label_at = {40, 235},
+                   .y = 235,
+                   .masked = true,
+                   .copy_x = 320,
+                   .copy_name = "Copy password"}},
         .buttons_y = 300,
         .feature_name_focus = true,
         .take_focus = false,
@@ -106,3 +108,5 @@ void Payment_Window::open_about()
 {
     slot_editor::Editor::open_about();
 }
+
+} // namespace screens

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace screens {
+
 // The editor of one payment slot.
 class Payment_Window
 {
@@ -29,3 +31,5 @@ public:
 private:
     void init_ui(const QString& user_name, const QString& slot, const QStringList& values);
 };
+
+} // namespace screens

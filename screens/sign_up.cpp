@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <utility>
 
+namespace screens {
+
 Sign_Up_Window::Sign_Up_Window()
 {
     init_ui();
@@ -22,10 +24,10 @@ Sign_Up_Window::Sign_Up_Window()
 
 void Sign_Up_Window::init_ui()
 {
-    using namespace look;
-    window_sign_up = windows::primary("Sign Up", {500, 450});
-    heading = look::heading(window_sign_up, "User Registration", {"arial", 24, bold});
-    about_icon = look::about_icon(window_sign_up, {465, 0}, &Sign_Up_Window::open_about);
+    using namespace app::look;
+    window_sign_up = app::windows::primary("Sign Up", {500, 450});
+    heading = app::look::heading(window_sign_up, "User Registration", {"arial", 24, bold});
+    about_icon = app::look::about_icon(window_sign_up, {465, 0}, &Sign_Up_Window::open_about);
     first_name = field_label(window_sign_up, "First Name", {5, 50});
     first_name_entry = entry_field(window_sign_up, {100, 50});
     last_name = field_label(window_sign_up, "Last Name", {5, 80});
@@ -53,16 +55,16 @@ void Sign_Up_Window::init_ui()
     exit_button = action_button(window_sign_up, "Exit", {340, 380}, 8, "exit", [this] { exit(); });
     already_user = link_button(window_sign_up, "Already a User! Sign In Here", {155, 420}, 11, "sign in",
                                [this] { enter_login_page(); });
-    accessibility::label_for(first_name, first_name_entry);
-    accessibility::label_for(last_name, last_name_entry);
-    accessibility::label_for(username_label, username_entry);
-    accessibility::label_for(password, password_entry);
-    accessibility::label_for(retype_password, retype_password_entry);
-    accessibility::label_for(security_question_1, security_question_1_entry);
-    accessibility::label_for(security_answer_1, security_answer_1_entry);
-    accessibility::label_for(security_question_2, security_question_2_entry);
-    accessibility::label_for(security_answer_2, security_answer_2_entry);
-    windows::show(window_sign_up);
+    app::accessibility::label_for(first_name, first_name_entry);
+    app::accessibility::label_for(last_name, last_name_entry);
+    app::accessibility::label_for(username_label, username_entry);
+    app::accessibility::label_for(password, password_entry);
+    app::accessibility::label_for(retype_password, retype_password_entry);
+    app::accessibility::label_for(security_question_1, security_question_1_entry);
+    app::accessibility::label_for(security_answer_1, security_answer_1_entry);
+    app::accessibility::label_for(security_question_2, security_question_2_entry);
+    app::accessibility::label_for(security_answer_2, security_answer_2_entry);
+    app::windows::show(window_sign_up);
     first_name_entry->setFocus();
 }
 
@@ -80,7 +82,7 @@ void Sign_Up_Window::save_data()
     const bool available = check_username_for_signup(core::qt(form.user_name));
 
     if (const auto refusal = core::account_rules::sign_up_refusal(form, available)) {
-        message_box::error("Error in Sign Up", core::qt(*refusal));
+        app::message_box::error("Error in Sign Up", core::qt(*refusal));
         return;
     }
     insert_data(core::qt(form.first_name), core::qt(form.last_name), core::qt(form.user_name),
@@ -107,18 +109,19 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
     const core::account_rules::Sign_Up_Form stored = core::account_rules::as_stored(std::move(typed));
     try {
         storage::Connection db;
+        storage::Transaction transaction(db);
         storage::register_typed_account(db, {stored.user_name, stored.password, stored.first_name,
                                              stored.last_name, stored.question_1, stored.answer_1,
                                              stored.question_2, stored.answer_2});
-        db.commit();
+        transaction.commit();
     } catch (const storage::Error& e) {
         // Nothing was committed, so nothing of the account remains; the inputs stay.
         app::log(e);
         return;
     }
-    message_box::information("Success Sign Up", "You have successfully Signed Up");
-    windows::close(window_sign_up);
-    windows::open<Login_Window>();
+    app::message_box::information("Success Sign Up", "You have successfully Signed Up");
+    app::windows::close(window_sign_up);
+    app::windows::open<Login_Window>();
 }
 
 void Sign_Up_Window::clear()
@@ -132,16 +135,18 @@ void Sign_Up_Window::clear()
 
 void Sign_Up_Window::exit()
 {
-    windows::close(window_sign_up);
+    app::windows::close(window_sign_up);
 }
 
 void Sign_Up_Window::enter_login_page()
 {
-    windows::close(window_sign_up);
-    windows::open<Login_Window>();
+    app::windows::close(window_sign_up);
+    app::windows::open<Login_Window>();
 }
 
 void Sign_Up_Window::open_about()
 {
-    windows::open<About_Window>();
+    app::windows::open<About_Window>();
 }
+
+} // namespace screens

@@ -7,6 +7,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace screens {
+
 // The sign-up screen: creates an account and its three vault tables.
 class Sign_Up_Window
 {
@@ -53,3 +55,5 @@ public:
 private:
     void init_ui();
 };
+
+} // namespace screens

@@ -15,28 +15,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace screens {
+
 namespace slot_editor {
 
 const Text& feature_name_note()
 {
     static const Text note{"Note: Feature name is displayed on the button in the Main window",
                            {2, 75},
-                           look::Font{"arial", 10},
-                           look::orange};
+                           app::look::Font{"arial", 10},
+                           app::look::orange};
     return note;
 }
 
 void Editor::build(const Shape& s, const QString& user, const QString& slot_id, const QStringList& values,
                    std::function<void()> save_action)
 {
-    using namespace look;
+    using namespace app::look;
     shape = &s;
     user_name = user;
     slot = slot_id;
-    window = windows::secondary(s.title, s.size);
+    window = app::windows::secondary(s.title, s.size);
     line = image_label(window, "line.png", s.line_at);
-    heading = look::heading(window, s.heading, {"arial", 20, bold});
-    about_icon = look::about_icon(window, {440, 0}, &Editor::open_about);
+    heading = app::look::heading(window, s.heading, {"arial", 20, bold});
+    about_icon = app::look::about_icon(window, {440, 0}, &Editor::open_about);
     for (const Row& row : s.rows) {
         if (const Field* field = std::get_if<Field>(&row))
             add(*field, values.value(static_cast<qsizetype>(entries.size())));
@@ -48,16 +50,16 @@ void Editor::build(const Shape& s, const QString& user, const QString& slot_id, 
         action_button(window, "Clear", {180, s.buttons_y}, 8, "clear", [this] { clear(); });
     storage_exit_button =
         action_button(window, "Exit", {330, s.buttons_y}, 8, "exit", [this] { exit_window(); });
-    windows::show(window, s.take_focus);
+    app::windows::show(window, s.take_focus);
 }
 
 void Editor::add(const Field& field, const QString& value)
 {
-    using namespace look;
+    using namespace app::look;
     labels.push_back(field_label(window, field.label, field.label_at, field.label_colour));
     QLineEdit* entry = field.masked ? masked_field(window, {130, field.y}, field.chars)
                                     : entry_field(window, {130, field.y}, field.chars);
-    accessibility::label_for(labels.back(), entry);
+    app::accessibility::label_for(labels.back(), entry);
     entry->setText(value);
     if (entries.empty() && shape->feature_name_focus)
         entry->setFocus();
@@ -73,9 +75,9 @@ void Editor::add(const Field& field, const QString& value)
 void Editor::add(const Text& text)
 {
     const QFont toolkit = QApplication::font();
-    labels.push_back(look::label(window, text.text, text.at,
-                                 text.font.value_or(look::Font{toolkit.family(), toolkit.pointSize()}),
-                                 text.colour));
+    labels.push_back(app::look::label(
+        window, text.text, text.at,
+        text.font.value_or(app::look::Font{toolkit.family(), toolkit.pointSize()}), text.colour));
 }
 
 QStringList Editor::texts() const
@@ -107,25 +109,26 @@ void Editor::store(const QStringList& texts)
     {
         // The row stays uncommitted, and the file locked, while the box is open.
         storage::Connection db;
+        storage::Transaction transaction(db);
         storage::save_slot(db, core::utf8(user_name), shape->group, core::utf8(slot), values);
-        message_box::information("Success", "You have successfully updated the data");
+        app::message_box::information("Success", "You have successfully updated the data");
         try {
-            db.commit();
+            transaction.commit();
         } catch (const storage::Replaced& e) {
             // The file now under the name may hold the other machine's newer
             // row of this slot, so the change is not written over it unasked:
             // the user is told, and the editor keeps the texts for another Save.
             app::log(e);
-            message_box::error("Not Saved",
-                               "database.db was replaced by another copy (from a sync engine?) while the "
-                               "Success box was open, so your change was not stored. The editor keeps what "
-                               "you typed: press Save to store it in the new copy.");
+            app::message_box::error(
+                "Not Saved", "database.db was replaced by another copy (from a sync engine?) while the "
+                             "Success box was open, so your change was not stored. The editor keeps what "
+                             "you typed: press Save to store it in the new copy.");
             (main_window::object->*shape->refresh)(user_name);
             return;
         }
     }
     (main_window::object->*shape->refresh)(user_name);
-    windows::close(window);
+    app::windows::close(window);
 }
 
 void Editor::clear()
@@ -138,17 +141,19 @@ void Editor::clear()
 
 void Editor::exit_window()
 {
-    windows::close(window);
+    app::windows::close(window);
 }
 
 void Editor::copy_data(const QString& text)
 {
-    clipboard::copy(text);
+    app::clipboard::copy(text);
 }
 
 void Editor::open_about()
 {
-    windows::open<About_Window>();
+    app::windows::open<About_Window>();
 }
 
 } // namespace slot_editor
+
+} // namespace screens

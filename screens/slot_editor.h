@@ -12,11 +12,14 @@
 #include <variant>
 #include <vector>
 
-class Main_Window;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace screens {
+
+class Main_Window;
 
 // The password, payment and address editors differ only in what is described
 // here; one Editor builds, copies, clears and saves for all three.
@@ -33,7 +36,7 @@ struct Field
     bool masked = false;
     int copy_x = 0;         // 0: no copy button
     QString copy_name = {}; // the copy button's name for a screen reader
-    QColor label_colour = look::white;
+    QColor label_colour = app::look::white;
 };
 
 // A label between the fields.
@@ -41,7 +44,7 @@ struct Text
 {
     QString text;
     QPoint at;
-    std::optional<look::Font> font; // none: the toolkit's default font
+    std::optional<app::look::Font> font; // none: the toolkit's default font
     QColor colour;
 };
 
@@ -108,3 +111,5 @@ private:
 };
 
 } // namespace slot_editor
+
+} // namespace screens

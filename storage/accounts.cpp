@@ -11,6 +11,11 @@ namespace storage {
 
 std::vector<std::string> user_name_list(Connection& db)
 {
+    // Read only as a table: the file may hold anything under that name. A
+    // missing table is left to the engine's own message.
+    if (std::string fault = table_kind_fault(db, "users_data");
+        !fault.empty() && fault != missing_table("users_data"))
+        throw Error(Error::Kind::shape, fault, db.path());
     std::vector<std::string> names;
     // Seen names by hash: a linear search per row grows with the square of the accounts.
     std::unordered_set<std::string> seen;
@@ -45,10 +50,6 @@ Login_Check check_login(Connection& db, const std::string& user_name, const std:
 {
     const std::string digest = secret_digest(password);
     Login_Check check;
-    // Read only as a table: the file may hold anything under that name.
-    if (std::string fault = table_kind_fault(db, "users_data");
-        !fault.empty() && fault != "users_data is missing")
-        throw Error(fault);
     check.listed = is_listed(db, user_name);
     if (auto record = account_record(db, user_name); record && record->username == user_name) {
         check.password_matches = record->password == digest;
@@ -59,7 +60,7 @@ Login_Check check_login(Connection& db, const std::string& user_name, const std:
 
 void register_account(Connection& db, const Account_Record& r)
 {
-    db.begin();
+    require_transaction(db);
     db.exec("INSERT INTO users_data (username, password, first_name, last_name, question_1, answer_1, "
             "question_2, answer_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {r.username, r.password, r.first_name, r.last_name, r.question_1, r.answer_1, r.question_2,
@@ -93,7 +94,7 @@ std::optional<Questions> security_questions(Connection& db, const std::string& u
 
 void reset_password(Connection& db, const std::string& user_name, const std::string& new_password)
 {
-    db.begin();
+    require_transaction(db);
     db.exec("UPDATE users_data SET password = ? WHERE username = ?",
             {secret_digest(new_password), user_name});
 }
@@ -113,7 +114,7 @@ bool is_stored_password(const std::optional<std::string>& stored, const std::str
 
 void delete_account(Connection& db, const std::string& user_name)
 {
-    db.begin();
+    require_transaction(db);
     db.exec("DELETE FROM users_data WHERE username = ?", {user_name});
     for (Group group : {Group::password, Group::address, Group::payment})
         db.exec("DROP TABLE " + vault_table(user_name, group));

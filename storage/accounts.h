@@ -23,6 +23,8 @@ struct Account_Record
 
 // The distinct user names of users_data, in stored order. A NULL username
 // (only a file changed by other means has one) names nobody and is left out.
+// A users_data that is not a real table is an Error of its shape; at most
+// users_row_limit rows are read.
 std::vector<std::string> user_name_list(Connection& db);
 
 // Whether user_name is in the user-name list, compared byte for byte.
@@ -47,7 +49,7 @@ struct Login_Check
 Login_Check check_login(Connection& db, const std::string& user_name, const std::string& password);
 
 // Inserts the record and creates the account's three vault tables filled from
-// the template tables, inside a transaction that the caller commits.
+// the template tables, inside the caller's Transaction.
 void register_account(Connection& db, const Account_Record& record);
 
 // The same from the password and answers in clear, which are digested here,
@@ -63,8 +65,8 @@ struct Questions
 // The security questions of the first record of user_name.
 std::optional<Questions> security_questions(Connection& db, const std::string& user_name);
 
-// Sets the password digest of user_name's records inside a transaction that
-// the caller commits.
+// Sets the password digest of user_name's records inside the caller's
+// Transaction.
 void reset_password(Connection& db, const std::string& user_name, const std::string& new_password);
 
 // The stored password digest of the first record of user_name.
@@ -74,7 +76,7 @@ std::optional<std::string> stored_password(Connection& db, const std::string& us
 bool is_stored_password(const std::optional<std::string>& stored, const std::string& typed);
 
 // Deletes user_name's records and drops its password, address and payment
-// vault tables, in that order, inside a transaction that the caller commits.
+// vault tables, in that order, inside the caller's Transaction.
 void delete_account(Connection& db, const std::string& user_name);
 
 struct Answer_Matches

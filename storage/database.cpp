@@ -17,6 +17,18 @@
 
 namespace storage {
 
+Error::Error(Kind kind, const std::string& reason, const std::string& path)
+    : std::runtime_error(path.empty() ? reason : path + ": " + reason), kind_(kind), reason_(reason),
+      path_(path)
+{}
+
+Replaced::Replaced(const std::string& path)
+    : Error(Kind::file,
+            "the file was replaced under its name (by a sync engine?) after it was opened; "
+            "the change was not stored",
+            path)
+{}
+
 std::string quoted(std::string_view name)
 {
     std::string out = "\"";
@@ -90,12 +102,6 @@ std::string Row::text(std::size_t column) const
 
 namespace {
 
-Replaced replaced()
-{
-    return Replaced("the file was replaced under its name (by a sync engine?) after it was opened; "
-                    "the change was not stored");
-}
-
 // Prepared statement, finalised when it goes out of scope, whichever step of
 // its making fails.
 class Statement
@@ -108,14 +114,14 @@ public:
         const int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &prepared, &tail);
         stmt_.reset(prepared);
         if (rc != SQLITE_OK)
-            throw Error(sqlite3_errmsg(db));
+            throw Error(Error::Kind::engine, sqlite3_errmsg(db));
         if (!stmt_)
-            throw Error("empty statement");
+            throw Error(Error::Kind::engine, "empty statement");
         // Only the first statement of a text would run; a second one is refused
         // rather than skipped.
         const std::string_view rest = sql.substr(static_cast<std::size_t>(tail - sql.data()));
         if (rest.find_first_not_of(" \t\n\r\f\v") != std::string_view::npos)
-            throw Error("more than one statement in one statement text");
+            throw Error(Error::Kind::engine, "more than one statement in one statement text");
         int index = 1;
         for (const Binding& b : bindings) {
             int bound = SQLITE_OK;
@@ -127,7 +133,7 @@ public:
             else
                 bound = sqlite3_bind_null(stmt_.get(), index);
             if (bound != SQLITE_OK)
-                throw Error(sqlite3_errmsg(db));
+                throw Error(Error::Kind::engine, sqlite3_errmsg(db));
             ++index;
         }
     }
@@ -142,8 +148,8 @@ public:
             return false;
         // The engine refuses the first write to a file that has lost its name.
         if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED)
-            throw replaced();
-        throw Error(sqlite3_errmsg(db_));
+            throw Replaced({});
+        throw Error(Error::Kind::engine, sqlite3_errmsg(db_));
     }
 
     // The row, each value's bytes counted by charge before they are copied.
@@ -195,15 +201,26 @@ void create_private_file(const std::string& path)
 
 Connection::Connection(const std::string& path) : Connection(path, Access::read_write) {}
 
-Connection::Connection(const std::string& path, Access access)
+Connection::Connection(const std::string& path, Access access) : path_(path)
 {
-    if (access == Access::foreign) {
-        open_foreign(path);
-        return;
+    try {
+        if (access == Access::foreign)
+            open_foreign();
+        else
+            open(access);
+    } catch (const Error& e) {
+        sqlite3_close(std::exchange(db_, nullptr));
+        if (!e.path().empty())
+            throw;
+        throw Error(e.kind(), e.reason(), path_);
     }
+}
+
+void Connection::open(Access access)
+{
     // The engine's message when the file cannot be opened with these flags.
-    auto open = [&](int flags) -> std::string {
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) == SQLITE_OK)
+    auto open_with = [&](int flags) -> std::string {
+        if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) == SQLITE_OK)
             return {};
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -214,13 +231,14 @@ Connection::Connection(const std::string& path, Access access)
     // that fails: the engine would create a missing file readable by everyone,
     // and it holds secrets. Trying to make it on every opening costs a system call.
     auto open_or_make = [&] {
-        std::string error = open(access == Access::read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        std::string error =
+            open_with(access == Access::read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         if (!error.empty() && access == Access::read_write) {
-            create_private_file(path);
-            error = open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            create_private_file(path_);
+            error = open_with(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         }
         if (!error.empty())
-            throw Error(error);
+            throw Error(Error::Kind::engine, error);
     };
     if (access == Access::read_only) {
         open_or_make();
@@ -228,14 +246,14 @@ Connection::Connection(const std::string& path, Access access)
         // A write's commit is checked against the file opened here: the name
         // seen the same before and after the opening is the file the engine
         // opened. A file made or replaced meanwhile is opened again.
-        path_ = path;
         for (int attempt = 1; !opened_; ++attempt) {
-            const std::optional<Named_File> before = named_file(path);
+            const std::optional<Named_File> before = named_file(path_);
             open_or_make();
-            if (before && named_file(path) == before)
+            if (before && named_file(path_) == before)
                 opened_ = before;
             else if (attempt == 3)
-                throw Error("the file was replaced under its name while it was being opened, three times");
+                throw Error(Error::Kind::file,
+                            "the file was replaced under its name while it was being opened, three times");
             else
                 sqlite3_close(std::exchange(db_, nullptr));
         }
@@ -261,7 +279,7 @@ void Connection::configure()
         if (sqlite3_db_config(db_, option, value, &now) != SQLITE_OK || now != value) {
             sqlite3_close(db_);
             db_ = nullptr;
-            throw Error("the database engine cannot switch off views and triggers");
+            throw Error(Error::Kind::engine, "the database engine cannot switch off views and triggers");
         }
     }
     // Whatever else the file makes a statement do, it does no more than its
@@ -285,12 +303,12 @@ std::pair<unsigned char*, sqlite3_int64> read_whole(int fd, long long limit)
 {
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
-        throw Error(open_error(errno));
+        throw Error(Error::Kind::file, open_error(errno));
     if (!S_ISREG(st.st_mode))
-        throw Error("the file is not a regular file");
+        throw Error(Error::Kind::file, "the file is not a regular file");
     const auto too_large = [&] {
-        return Error("the file is larger than any vault (more than " + std::to_string(limit >> 20) +
-                     " MiB); it was not read");
+        return Error(Error::Kind::bound, "the file is larger than any vault (more than " +
+                                             std::to_string(limit >> 20) + " MiB); it was not read");
     };
     if (st.st_size > limit)
         throw too_large();
@@ -299,20 +317,20 @@ std::pair<unsigned char*, sqlite3_int64> read_whole(int fd, long long limit)
     std::unique_ptr<unsigned char, decltype(&sqlite3_free)> buffer(
         static_cast<unsigned char*>(sqlite3_malloc64(capacity)), &sqlite3_free);
     if (!buffer)
-        throw Error("out of memory");
+        throw Error(Error::Kind::engine, "out of memory");
     std::size_t size = 0;
     while (size < capacity) {
         const ssize_t got = ::read(fd, buffer.get() + size, capacity - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Error(open_error(errno));
+            throw Error(Error::Kind::file, open_error(errno));
         if (got == 0)
             break;
         size += static_cast<std::size_t>(got);
     }
     if (size == capacity)
-        throw Error("the file changed while it was read; it was not read");
+        throw Error(Error::Kind::file, "the file changed while it was read; it was not read");
     return {buffer.release(), static_cast<sqlite3_int64>(size)};
 }
 
@@ -325,13 +343,13 @@ sqlite3* open_in_memory(unsigned char* bytes, sqlite3_int64 size, unsigned flags
         sqlite3_free(bytes);
         const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw Error(message);
+        throw Error(Error::Kind::engine, message);
     }
     if (sqlite3_deserialize(db, "main", bytes, size, size, flags | SQLITE_DESERIALIZE_FREEONCLOSE) !=
         SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db);
         sqlite3_close(db);
-        throw Error(message);
+        throw Error(Error::Kind::engine, message);
     }
     return db;
 }
@@ -345,16 +363,17 @@ bool in_wal_mode(const unsigned char* bytes, sqlite3_int64 size)
 
 } // namespace
 
-void Connection::open_foreign(const std::string& path)
+void Connection::open_foreign()
 {
     // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Descriptor fd(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd)
-        throw Error(open_error(errno));
+        throw Error(Error::Kind::file, open_error(errno));
     auto [bytes, size] = read_whole(fd.get(), foreign_file_limit);
     if (in_wal_mode(bytes, size)) {
         sqlite3_free(bytes);
         throw Error(
+            Error::Kind::file,
             "the file is in write-ahead-log mode, which Vaultwell never writes, and its latest changes "
             "may be in a -wal file beside it; it was not read");
     }
@@ -376,11 +395,11 @@ void Connection::charge_row()
 {
     if (std::chrono::steady_clock::now() > deadline_) {
         stopped_ = true;
-        throw Error("stopped");
+        throw Error(Error::Kind::bound, "stopped");
     }
     if (++rows_read_ > row_budget)
-        throw Error("reading was stopped after " + std::to_string(row_budget) +
-                    " rows, more than any vault holds");
+        throw Error(Error::Kind::bound, "reading was stopped after " + std::to_string(row_budget) +
+                                            " rows, more than any vault holds");
 }
 
 void Connection::charge_bytes(std::size_t bytes)
@@ -388,8 +407,9 @@ void Connection::charge_bytes(std::size_t bytes)
     bytes_read_ += static_cast<long long>(bytes);
     if (bytes_read_ > byte_budget)
         throw Error(
+            Error::Kind::bound,
             "reading was stopped after " + std::to_string(byte_budget >> 20) +
-            " MiB, more than any vault holds; the file makes its rows read larger than they are stored");
+                " MiB, more than any vault holds; the file makes its rows read larger than they are stored");
 }
 
 Connection Connection::in_memory()
@@ -406,7 +426,7 @@ Connection::Connection(Memory)
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_SIZE_LIMIT, &no_bound) != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(db_);
         sqlite3_close(db_);
-        throw Error(message);
+        throw Error(Error::Kind::engine, message);
     }
     configure();
 }
@@ -417,16 +437,11 @@ Connection::~Connection()
     sqlite3_close_v2(db_);
 }
 
-void Connection::begin()
+void Connection::begin(bool immediate)
 {
-    if (!in_transaction())
-        exec("BEGIN");
-}
-
-void Connection::begin_immediate()
-{
-    if (!in_transaction())
-        exec("BEGIN IMMEDIATE");
+    if (in_transaction())
+        throw std::logic_error("a transaction was begun inside another one");
+    exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 void Connection::commit()
@@ -440,12 +455,52 @@ void Connection::commit()
     // which may have waited for readers to let go of the file.
     const bool wrote = opened_ && sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
     if (wrote && named_file(path_) != opened_) {
-        exec("ROLLBACK");
-        throw replaced();
+        rollback();
+        throw Replaced(path_);
     }
     exec("COMMIT");
     if (wrote && named_file(path_) != opened_)
-        throw replaced();
+        throw Replaced(path_);
+}
+
+void Connection::rollback() noexcept
+{
+    // The engine may have rolled back already, after an error that ends a
+    // transaction; the statement then fails, and nothing is left to undo.
+    if (in_transaction())
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Transaction::Transaction(Connection& db, Lock lock) : db_(db)
+{
+    db_.begin(lock == Lock::immediate);
+}
+
+Transaction::~Transaction()
+{
+    if (open_)
+        db_.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!open_)
+        throw std::logic_error("a transaction was committed twice");
+    // Whatever happens now, the transaction is over: the commit check rolls
+    // back what it refuses, and a failed COMMIT is rolled back here.
+    open_ = false;
+    try {
+        db_.commit();
+    } catch (...) {
+        db_.rollback();
+        throw;
+    }
+}
+
+void require_transaction(const Connection& db)
+{
+    if (!db.in_transaction())
+        throw std::logic_error("a write outside a transaction");
 }
 
 std::optional<Connection::Named_File> Connection::named_file(const std::string& path)
@@ -476,11 +531,17 @@ template <typename Work> auto Connection::bounded(Work&& work)
     deadline_ = std::chrono::steady_clock::now() + time_bound_;
     try {
         return work();
-    } catch (const Error&) {
+    } catch (const Replaced& e) {
+        if (!e.path().empty())
+            throw;
+        throw Replaced(path_);
+    } catch (const Error& e) {
         if (stopped_)
-            throw Error("a statement was stopped after more work than any of Vaultwell's own does; "
-                        "the file makes it run too long");
-        throw;
+            throw Error(Error::Kind::bound,
+                        "a statement was stopped after more work than any of Vaultwell's own does; "
+                        "the file makes it run too long",
+                        path_);
+        throw Error(e.kind(), e.reason(), path_);
     }
 }
 

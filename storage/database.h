@@ -14,16 +14,36 @@ struct sqlite3_stmt;
 
 namespace storage {
 
-// Why an operation on database.db or on a file the storage layer writes could
-// not be done, as one text: the engine's own message (among them "interrupted"
-// when a statement did more work than work_bound allows), a file-system error
-// naming the file ("PATH: reason"), or what is wrong with the shape of a table
-// ("NAME is a view, not a table"). Texts may carry table and user names from
-// the file, so whoever shows one to a person escapes its control characters.
+// Why an operation on database.db or on a file the storage layer writes or
+// reads could not be done. Its kind says where the reason comes from: the
+// engine's own message (among them "interrupted"), a file-system error, what
+// is wrong with the shape of a table ("NAME is a view, not a table"), or a
+// bound that stopped the work. The file it concerns is named apart from the
+// reason, when there is one; what() is "PATH: reason", or the reason alone.
+// Texts may carry table and user names from the file, so whoever shows one to
+// a person escapes its control characters. A mistake of the calling code is
+// never an Error, but a std::logic_error.
 class Error : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind
+    {
+        engine,
+        file,
+        shape,
+        bound
+    };
+
+    Error(Kind kind, const std::string& reason, const std::string& path = {});
+    Kind kind() const { return kind_; }
+    const std::string& reason() const { return reason_; }
+    // Empty when the error concerns no file, such as one held in memory.
+    const std::string& path() const { return path_; }
+
+private:
+    Kind kind_;
+    std::string reason_;
+    std::string path_;
 };
 
 // A change that was not stored because another file was put under the name
@@ -33,7 +53,7 @@ public:
 class Replaced : public Error
 {
 public:
-    using Error::Error;
+    explicit Replaced(const std::string& path);
 };
 
 // A table name made from a user name, as a quoted identifier: "a""b" for a"b.
@@ -89,9 +109,9 @@ private:
 
 using Binding = std::variant<std::monostate, long long, std::string_view>;
 
-// One connection to database.db for the length of one operation. A write
-// begins a transaction that lasts until commit(); a connection closed without
-// commit() rolls back whatever it had begun.
+// How a connection opens its file. A connection lasts for one operation; it
+// writes only inside a Transaction, and one closed in the middle of a
+// transaction rolls back whatever it had begun.
 enum class Access
 {
     read_write,
@@ -120,14 +140,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void begin();
-    // Begins a transaction that takes the write lock at once, so that what it
-    // reads stays as read until it commits.
-    void begin_immediate();
-    // Commits, unless what the transaction wrote would no longer be seen
-    // under the file's name: then it rolls back and throws Replaced.
-    void commit();
     bool in_transaction() const;
+    // The file the connection opened; empty for one held in memory.
+    const std::string& path() const { return path_; }
 
     void exec(std::string_view sql, std::span<const Binding> bindings);
     std::vector<Row> query(std::string_view sql, std::span<const Binding> bindings);
@@ -156,14 +171,18 @@ public:
         bound_ = steps;
         time_bound_ = time;
     }
-    // The steps the last statement has done so far, counted in blocks of
-    // work_block.
-    long long work_done() const { return done_; }
     // Small enough that the clock is read between any few rows, however
     // large each is.
     static constexpr int work_block = 100;
 
 private:
+    friend class Transaction;
+    void begin(bool immediate);
+    // Commits, unless what the transaction wrote would no longer be seen
+    // under the file's name: then it rolls back and throws Replaced.
+    void commit();
+    // Rolls back whatever the transaction wrote; never throws.
+    void rollback() noexcept;
     struct Memory
     {
     };
@@ -173,7 +192,8 @@ private:
         return {list.begin(), list.size()};
     }
     void configure();
-    void open_foreign(const std::string& path);
+    void open(Access access);
+    void open_foreign();
     // Runs one statement's work, its count and clock started afresh; an Error
     // of a statement stopped by the bound says so.
     template <typename Work> auto bounded(Work&& work);
@@ -201,6 +221,41 @@ private:
     long long bytes_read_ = 0;
     long long rows_read_ = 0;
 };
+
+// One transaction of one connection, from its beginning to its commit; one
+// that ends without commit(), by an error or an early return, is rolled back.
+// Every write of the program goes through one, and the storage functions that
+// write refuse a connection that is in none.
+class Transaction
+{
+public:
+    enum class Lock
+    {
+        // The write lock is taken at the first write.
+        deferred,
+        // The write lock is taken at once, so that what the transaction reads
+        // stays as read until it commits.
+        immediate
+    };
+
+    explicit Transaction(Connection& db, Lock lock = Lock::deferred);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Stores what the transaction wrote; throws Replaced, with nothing
+    // stored, when the name database.db no longer leads to the file that was
+    // opened.
+    void commit();
+
+private:
+    Connection& db_;
+    bool open_ = true;
+};
+
+// Throws std::logic_error when db is in no transaction: a write outside a
+// Transaction would be stored at once, before the caller decides to commit.
+void require_transaction(const Connection& db);
 
 // Creates path as an empty file that only its owner may read or write, unless
 // it exists already.

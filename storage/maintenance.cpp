@@ -65,22 +65,36 @@ std::vector<std::string> table_names(Connection& db)
     return names;
 }
 
+std::string missing_table(std::string_view table)
+{
+    return std::string(table) + " is missing";
+}
+
+namespace {
+
+// Empty unless a column of the real table declares a default longer than
+// default_limit.
+std::string default_fault(Connection& db, std::string_view table)
+{
+    if (auto column = db.first("SELECT name FROM pragma_table_xinfo(?) WHERE length(dflt_value) > ? LIMIT 1",
+                               {table, default_limit}))
+        return std::string(table) + " has a column, " + column->text(0) +
+               ", whose declared default is longer than " + std::to_string(default_limit) +
+               " bytes; every row stored before it was added reads as that large";
+    return {};
+}
+
+} // namespace
+
 std::string table_kind_fault(Connection& db, std::string_view table)
 {
     const std::string name(table);
     auto row = db.first("SELECT type FROM pragma_table_list(?) WHERE schema = 'main'", {table});
     if (!row)
-        return name + " is missing";
+        return missing_table(table);
     const std::string kind = row->text(0);
-    if (kind == "table") {
-        if (auto column =
-                db.first("SELECT name FROM pragma_table_xinfo(?) WHERE length(dflt_value) > ? LIMIT 1",
-                         {table, default_limit}))
-            return name + " has a column, " + column->text(0) + ", whose declared default is longer than " +
-                   std::to_string(default_limit) +
-                   " bytes; every row stored before it was added reads as that large";
-        return {};
-    }
+    if (kind == "table")
+        return default_fault(db, table);
     if (kind == "view")
         return name + " is a view, not a table";
     if (kind == "virtual")
@@ -92,8 +106,10 @@ std::vector<Row> user_rows(Connection& db, const std::string& statement)
 {
     std::vector<Row> rows = db.query(statement + " LIMIT ?", {users_row_limit + 1});
     if (static_cast<long long>(rows.size()) > users_row_limit)
-        throw Error("users_data has more than " + std::to_string(users_row_limit) +
-                    " rows, more than any vault; it was not read");
+        throw Error(Error::Kind::bound,
+                    "users_data has more than " + std::to_string(users_row_limit) +
+                        " rows, more than any vault; it was not read",
+                    db.path());
     return rows;
 }
 
@@ -137,28 +153,46 @@ enum class Slot_Table
 };
 
 // The checks a template and a vault table share, in one order: a real table,
-// its columns, its rows with their slot identifiers; a template's rows also
-// hold nothing but the empty marker.
-std::string slot_table_fault(Connection& db, const std::string& table, Group group, Slot_Table kind)
+// exactly its columns (none hidden or generated), its rows with their slot
+// identifiers; a template's rows also hold nothing but the empty marker. A
+// table in known is taken to be a real table without looking it up again.
+// When values is given, a vault table's values are read into it, each slot's
+// every column after val_no.
+std::string slot_table_fault(Connection& db, const std::string& table, Group group, Slot_Table kind,
+                             const std::unordered_set<std::string>* known = nullptr, Slots* values = nullptr)
 {
-    if (std::string fault = table_kind_fault(db, table); !fault.empty())
+    if (std::string fault =
+            known && known->contains(table) ? default_fault(db, table) : table_kind_fault(db, table);
+        !fault.empty())
         return fault;
     const Group_Shape& s = shape(group);
-    const std::vector<Column> found = columns(db, table);
+    // Hidden and generated columns are listed here, though not by table_info.
+    const std::vector<Row> found =
+        db.query("SELECT name, type, hidden FROM pragma_table_xinfo(?) ORDER BY cid", {table});
     bool same = found.size() == s.columns.size();
     for (std::size_t c = 0; same && c < found.size(); ++c)
-        same = found[c].name == s.columns[c] &&
-               (kind == Slot_Table::template_rows || same_ignoring_ascii_case(found[c].type, s.types[c]));
+        same = found[c].text(0) == s.columns[c] && found[c].text(2) == "0" &&
+               (kind == Slot_Table::template_rows || same_ignoring_ascii_case(found[c].text(1), s.types[c]));
     if (!same)
         return table + (kind == Slot_Table::template_rows
                             ? " does not have the columns it should, in their order"
                             : " does not have the columns it should, with their types, in their order");
-    // A vault table's values are secrets and play no part here.
-    const std::vector<Row> rows = db.query(
-        (kind == Slot_Table::template_rows ? "SELECT * FROM " : "SELECT val_no FROM ") + quoted(table));
-    if (rows.size() != static_cast<std::size_t>(s.slot_count))
-        return table + " has " + std::to_string(rows.size()) + " rows instead of " +
+    // A vault table's values are secrets and play no part in the check; they
+    // are read only for whoever asks for them. One row more than the slots is
+    // enough to see that there are too many.
+    std::string selected = "val_no";
+    if (kind == Slot_Table::template_rows || values) {
+        selected.clear();
+        for (std::string_view column : s.columns)
+            selected += (selected.empty() ? "" : ", ") + std::string(column);
+    }
+    const std::vector<Row> rows = db.query("SELECT " + selected + " FROM " + quoted(table) + " LIMIT ?",
+                                           {static_cast<long long>(s.slot_count) + 1});
+    if (rows.size() != static_cast<std::size_t>(s.slot_count)) {
+        const auto all = db.first("SELECT count(*) FROM " + quoted(table));
+        return table + " has " + (all ? all->text(0) : std::string("other")) + " rows instead of " +
                std::to_string(s.slot_count);
+    }
     for (int k = 0; k < s.slot_count; ++k) {
         const Row& row = rows[static_cast<std::size_t>(k)];
         const std::string where = table + " row " + std::to_string(k + 1);
@@ -171,6 +205,15 @@ std::string slot_table_fault(Connection& db, const std::string& table, Group gro
         for (std::size_t c = 2; c < s.columns.size(); ++c)
             if (!row.is_null(c))
                 return where + " holds a value in " + std::string(s.columns[c]);
+    }
+    if (values) {
+        values->clear();
+        for (const Row& row : rows) {
+            std::vector<std::string> slot;
+            for (std::size_t c = 1; c < row.size(); ++c)
+                slot.push_back(row.text(c));
+            values->push_back(std::move(slot));
+        }
     }
     return {};
 }
@@ -187,17 +230,28 @@ std::string vault_fault(Connection& db, const std::string& user_name, Group grou
     return slot_table_fault(db, vault_table_name(user_name, group), group, Slot_Table::vault_rows);
 }
 
+Slots vault_slots(Connection& db, const std::string& user_name, Group group,
+                  const std::unordered_set<std::string>* tables)
+{
+    Slots values;
+    if (std::string fault = slot_table_fault(db, vault_table_name(user_name, group), group,
+                                             Slot_Table::vault_rows, tables, &values);
+        !fault.empty())
+        throw Error(Error::Kind::shape, fault, db.path());
+    return values;
+}
+
 void copy_database(Connection& source, Connection& target)
 {
     sqlite3_backup* backup = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     if (!backup)
-        throw Error(sqlite3_errmsg(target.handle()));
+        throw Error(Error::Kind::engine, sqlite3_errmsg(target.handle()), target.path());
     // One step copies every page under one read lock of the source, so the
     // copy is one committed state even while another connection writes.
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Error(sqlite3_errstr(rc));
+        throw Error(Error::Kind::engine, sqlite3_errstr(rc), source.path());
 }
 
 } // namespace storage

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace storage {
@@ -16,6 +17,9 @@ std::vector<std::string> integrity_problems(Connection& db);
 // The names of the file's real tables, the engine's own and virtual tables
 // left out.
 std::vector<std::string> table_names(Connection& db);
+
+// "NAME is missing": what table_kind_fault says of a table the file lacks.
+std::string missing_table(std::string_view table);
 
 // Empty when the file holds a real table of this name (compared as the engine
 // compares table names); otherwise what it is instead: "NAME is missing", or
@@ -72,6 +76,17 @@ std::string template_fault(Connection& db, Group group);
 // found; empty when it is a real table with its columns and declared types in
 // their order and one row for each slot, in slot order.
 std::string vault_fault(Connection& db, const std::string& user_name, Group group);
+
+// One vault table's slots: for slot k at index k - 1, the texts of every
+// column after val_no (NULL as the empty text).
+using Slots = std::vector<std::vector<std::string>>;
+
+// The slots of one account's vault table of a group, after the checks of
+// vault_fault; an Error of the table's shape, with vault_fault's message,
+// when one fails. Tables named in tables are taken to be real tables without
+// looking each up in the engine's list again.
+Slots vault_slots(Connection& db, const std::string& user_name, Group group,
+                  const std::unordered_set<std::string>* tables = nullptr);
 
 // Copies the whole database of source into target, a new empty database
 // (such as Connection::in_memory()), as one consistent state, through the

@@ -4,64 +4,10 @@
 #include "storage/vault.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace storage {
 
-std::vector<std::string> foreign_user_names(Connection& db)
-{
-    if (std::string fault = table_kind_fault(db, "users_data"); !fault.empty())
-        throw Error(fault);
-    std::vector<std::string> names;
-    std::unordered_set<std::string> seen;
-    for (const Row& row : user_rows(db, "SELECT username FROM users_data")) {
-        std::string name = row.text(0);
-        if (seen.insert(name).second)
-            names.push_back(std::move(name));
-    }
-    return names;
-}
-
 namespace {
-
-std::vector<std::vector<std::string>> read_group(Connection& db, const std::string& user_name, Group group,
-                                                 const std::unordered_set<std::string>* tables)
-{
-    const Group_Shape& s = shape(group);
-    const std::string table = user_name + std::string(s.table_suffix);
-    if (!tables || !tables->contains(table))
-        if (std::string fault = table_kind_fault(db, table); !fault.empty())
-            throw Error(fault);
-    // Hidden and generated columns are listed here, though not by table_info.
-    const auto found = db.query("SELECT name, type, hidden FROM pragma_table_xinfo(?) ORDER BY cid", {table});
-    bool same = found.size() == s.columns.size();
-    for (std::size_t c = 0; same && c < found.size(); ++c)
-        same = found[c].text(0) == s.columns[c] && same_ignoring_ascii_case(found[c].text(1), s.types[c]) &&
-               found[c].text(2) == "0";
-    if (!same)
-        throw Error(table + " does not have the columns it should, with their types, in their order");
-
-    std::string names;
-    for (std::string_view column : s.columns)
-        names += (names.empty() ? "" : ", ") + std::string(column);
-    // One row more than the slots is enough to see that there are too many.
-    const auto rows = db.query("SELECT " + names + " FROM " + quoted(table) + " LIMIT ?",
-                               {static_cast<long long>(s.slot_count) + 1});
-    if (rows.size() != static_cast<std::size_t>(s.slot_count))
-        throw Error(table + " does not have one row for each of its " + std::to_string(s.slot_count) +
-                    " slots");
-    std::vector<std::vector<std::string>> slots;
-    for (int k = 0; k < s.slot_count; ++k) {
-        const Row& row = rows[static_cast<std::size_t>(k)];
-        if (row.text(0) != slot_id(group, k + 1))
-            throw Error(table + " row " + std::to_string(k + 1) + " is not " + slot_id(group, k + 1));
-        std::vector<std::string> values;
-        for (std::size_t c = 1; c < row.size(); ++c)
-            values.push_back(row.text(c));
-        slots.push_back(std::move(values));
-    }
-    return slots;
-}
 
 bool is_empty(const std::vector<std::string>& slot)
 {
@@ -76,8 +22,6 @@ bool same(const std::vector<std::string>& a, const std::vector<std::string>& b)
         return is_empty(a) == is_empty(b);
     return a == b;
 }
-
-using Slots = std::vector<std::vector<std::string>>;
 
 // Whether a named slot of the group holds these values.
 bool holds(const Slots& slots, const std::vector<std::string>& values)
@@ -247,7 +191,7 @@ Vault_Copy read_vault(Connection& db, const std::string& user_name)
 {
     Vault_Copy copy;
     for (Group group : all_groups)
-        copy.groups[static_cast<std::size_t>(group)] = read_group(db, user_name, group, nullptr);
+        copy.groups[static_cast<std::size_t>(group)] = vault_slots(db, user_name, group);
     return copy;
 }
 
@@ -262,7 +206,7 @@ Vault_Copy Vault_Reader::read(const std::string& user_name)
 {
     Vault_Copy copy;
     for (Group group : all_groups)
-        copy.groups[static_cast<std::size_t>(group)] = read_group(db_, user_name, group, &tables_);
+        copy.groups[static_cast<std::size_t>(group)] = vault_slots(db_, user_name, group, &tables_);
     return copy;
 }
 

@@ -26,9 +26,6 @@ private:
     Connection db_;
 };
 
-// The distinct user names of a foreign file's users_data, in stored order.
-std::vector<std::string> foreign_user_names(Connection& db);
-
 // One account's slots as the merge compares them: for each group, for slot k
 // at index k - 1, the texts of every column after val_no (NULL as the empty
 // text), as the slot fetch reads them.
@@ -41,9 +38,8 @@ struct Vault_Copy
     }
 };
 
-// Reads user_name's three vault tables, each of which must be a real table
-// with the group's columns, no hidden or generated ones, and one row per slot
-// in slot order; throws Error naming what is wrong.
+// Reads user_name's three vault tables, each after the checks of vault_fault;
+// throws Error naming what is wrong, as the check does.
 Vault_Copy read_vault(Connection& db, const std::string& user_name);
 
 // The same for many accounts of one file: the engine's list of its real
@@ -103,7 +99,7 @@ struct Merge_Plan
 Merge_Plan plan_merge(const Vault_Copy& here, const Vault_Copy& there, const Vault_Copy* base);
 
 // Stores every step of the plan that has a target, with the slot editors'
-// save, inside a transaction that the caller began and commits.
+// save, inside the caller's Transaction.
 void apply_merge(Connection& db, const std::string& user_name, const Merge_Plan& plan);
 
 struct Slot_Ref

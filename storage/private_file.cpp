@@ -196,7 +196,8 @@ int set_folder_mode(int fd, mode_t mode)
 
 Error changed_by_someone_else(const std::string& destination)
 {
-    return Error(destination + ": the file being written was changed by someone else; nothing was written");
+    return Error(Error::Kind::file, "the file being written was changed by someone else; nothing was written",
+                 destination);
 }
 
 } // namespace
@@ -205,9 +206,9 @@ Private_File::Private_File(const std::string& destination, Kind kind)
     : destination_(destination), name_(name_of(destination))
 {
     auto fail = [&](int error) {
-        const std::string message = destination_ + ": " + std::strerror(error);
+        const std::string reason = std::strerror(error);
         release();
-        throw Error(message);
+        throw Error(Error::Kind::file, reason, destination_);
     };
     if (name_.empty() || name_ == "." || name_ == "..")
         fail(EISDIR);
@@ -324,11 +325,11 @@ void Private_File::write(std::string_view bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw Error(destination_ + ": " + std::strerror(errno));
+            throw Error(Error::Kind::file, std::strerror(errno), destination_);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     if (::fsync(file_.get()) != 0)
-        throw Error(destination_ + ": " + std::strerror(errno));
+        throw Error(Error::Kind::file, std::strerror(errno), destination_);
 }
 
 void Private_File::write(Connection& db)
@@ -343,13 +344,13 @@ void Private_File::write(Connection& db)
     std::unique_ptr<unsigned char, decltype(&sqlite3_free)> copy(
         sqlite3_serialize(db.handle(), "main", &size, 0), &sqlite3_free);
     if (!copy && size != 0)
-        throw Error(destination_ + ": " + sqlite3_errmsg(db.handle()));
+        throw Error(Error::Kind::engine, sqlite3_errmsg(db.handle()), destination_);
     write(std::string_view(reinterpret_cast<const char*>(copy.get()), static_cast<std::size_t>(size)));
 }
 
 bool Private_File::place(bool replace)
 {
-    const auto system_error = [&] { return Error(destination_ + ": " + std::strerror(errno)); };
+    const auto system_error = [&] { return Error(Error::Kind::file, std::strerror(errno), destination_); };
     // What is written is whole and flushed: nothing of it has changed since,
     // as no name led to it.
     if (unnamed() && !replace) {
@@ -406,9 +407,10 @@ bool Private_File::place(bool replace)
     if (errno == EEXIST)
         return false;
     if (errno == EINVAL || errno == ENOSYS)
-        throw Error(destination_ +
-                    ": this file system cannot put a file in place without the risk of replacing another; "
-                    "nothing was written");
+        throw Error(Error::Kind::file,
+                    "this file system cannot put a file in place without the risk of replacing another; "
+                    "nothing was written",
+                    destination_);
     throw system_error();
 }
 

@@ -17,7 +17,7 @@ const char* const users_columns[] = {"username",   "password", "first_name", "la
 
 void create_tables(Connection& db)
 {
-    db.begin();
+    Transaction transaction(db);
     std::string columns;
     for (const char* name : users_columns)
         columns += std::string(columns.empty() ? "" : ", ") + name + " text";
@@ -32,7 +32,7 @@ void create_tables(Connection& db)
             db.exec("INSERT INTO " + std::string(s.template_table) + " (val_no, fe_name) VALUES (?, ?)",
                     {slot_id(group, k), empty_marker});
     }
-    db.commit();
+    transaction.commit();
 }
 
 } // namespace
@@ -63,7 +63,8 @@ bool is_provisioned(Connection& db)
 
 Provision_Result provision(const std::string& path)
 {
-    const std::string refused = path + " exists and is not a provisioned database; it was left unchanged";
+    const Error refused(Error::Kind::file, "exists and is not a provisioned database; it was left unchanged",
+                        path);
     struct stat st = {};
     if (::lstat(path.c_str(), &st) == 0) {
         bool whole = false;
@@ -75,7 +76,7 @@ Provision_Result provision(const std::string& path)
             }
         }
         if (!whole)
-            throw Error(refused);
+            throw refused;
         return Provision_Result::already_provisioned;
     }
 
@@ -86,7 +87,7 @@ Provision_Result provision(const std::string& path)
     Private_File file(path);
     file.write(db);
     if (!file.place(false))
-        throw Error(refused);
+        throw refused;
     return Provision_Result::created;
 }
 

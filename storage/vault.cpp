@@ -1,5 +1,7 @@
 #include "storage/vault.h"
 
+#include <stdexcept>
+
 namespace storage {
 
 std::vector<std::string> feature_names(Connection& db, const std::string& user_name, Group group)
@@ -33,7 +35,8 @@ void save_slot(Connection& db, const std::string& user_name, Group group, const 
 {
     const Group_Shape& s = shape(group);
     if (values.size() + 1 != s.columns.size())
-        throw Error("wrong number of values for " + std::string(s.template_table));
+        throw std::invalid_argument("wrong number of values for " + std::string(s.template_table));
+    require_transaction(db);
     std::string assignments;
     for (std::size_t i = 1; i < s.columns.size(); ++i)
         assignments +=
@@ -43,7 +46,6 @@ void save_slot(Connection& db, const std::string& user_name, Group group, const 
 
     std::vector<Binding> bindings(values.begin(), values.end());
     bindings.emplace_back(std::string_view(slot));
-    db.begin();
     db.exec(sql, bindings);
 }
 

@@ -21,8 +21,8 @@ std::optional<std::vector<std::string>> slot_row(Connection& db, const std::stri
                                                  const std::string& slot);
 
 // Writes every column after val_no (feature name first) of the slot's rows,
-// inside a transaction that the caller commits. values.size() must be the
-// group's column count less one.
+// inside the caller's Transaction. values.size() must be the group's column
+// count less one.
 void save_slot(Connection& db, const std::string& user_name, Group group, const std::string& slot,
                const std::vector<std::string>& values);
 

@@ -79,30 +79,30 @@ void on_file_call(const char* call, const char* path)
     pause_if(QString(call) + ":" + file);
 }
 
-QString kind_name(message_box::Kind kind)
+QString kind_name(app::message_box::Kind kind)
 {
-    return kind == message_box::Kind::error     ? "error"
-           : kind == message_box::Kind::warning ? "warning"
-                                                : "information";
+    return kind == app::message_box::Kind::error     ? "error"
+           : kind == app::message_box::Kind::warning ? "warning"
+                                                     : "information";
 }
 
 QPointer<QWidget> newest_editor_window;
 
-slot_editor::Editor* newest_editor()
+screens::slot_editor::Editor* newest_editor()
 {
     QWidget* w = newest_editor_window;
     if (!w)
         return nullptr;
-    if (auto* s = windows::screen<Password_Window>(w))
+    if (auto* s = app::windows::screen<screens::Password_Window>(w))
         return &s->editor;
-    if (auto* s = windows::screen<Payment_Window>(w))
+    if (auto* s = app::windows::screen<screens::Payment_Window>(w))
         return &s->editor;
-    if (auto* s = windows::screen<Address_Window>(w))
+    if (auto* s = app::windows::screen<screens::Address_Window>(w))
         return &s->editor;
     return nullptr;
 }
 
-QList<QLineEdit*> sign_up_fields(Sign_Up_Window* s)
+QList<QLineEdit*> sign_up_fields(screens::Sign_Up_Window* s)
 {
     return {s->first_name_entry,
             s->last_name_entry,
@@ -119,17 +119,17 @@ void run(const QStringList& c)
 {
     const QString& command = c.value(0);
     if (command == "login") {
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary());
         if (!login)
             return say("error\tnot on the login screen");
         login->username_entry->setText(c.value(1));
         login->password_entry->setText(c.value(2));
         login->login_button->click();
     } else if (command == "sign_up") {
-        if (auto* login = windows::screen<Login_Window>(windows::current_primary()))
+        if (auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary()))
             login->sign_up_button->click();
         test_support::settle();
-        auto* s = windows::screen<Sign_Up_Window>(windows::current_primary());
+        auto* s = app::windows::screen<screens::Sign_Up_Window>(app::windows::current_primary());
         if (!s)
             return say("error\tnot on the sign-up screen");
         const QList<QLineEdit*> fields = sign_up_fields(s);
@@ -138,12 +138,12 @@ void run(const QStringList& c)
         s->retype_password_entry->setText(c.value(4));
         s->sign_up->click();
     } else if (command == "press_sign_up") {
-        auto* s = windows::screen<Sign_Up_Window>(windows::current_primary());
+        auto* s = app::windows::screen<screens::Sign_Up_Window>(app::windows::current_primary());
         if (!s)
             return say("error\tnot on the sign-up screen");
         s->sign_up->click();
     } else if (command == "open") {
-        QPushButton* button = main_window::object->slot_button(c.value(1));
+        QPushButton* button = screens::main_window::object->slot_button(c.value(1));
         if (!button)
             return say("error\tno such slot button");
         const QWidgetList before = QApplication::topLevelWidgets();
@@ -152,12 +152,12 @@ void run(const QStringList& c)
             if (!before.contains(w))
                 newest_editor_window = w;
     } else if (command == "label") {
-        QPushButton* button = main_window::object->slot_button(c.value(1));
+        QPushButton* button = screens::main_window::object->slot_button(c.value(1));
         if (!button)
             return say("error\tno such slot button");
         say("label\t" + button->text());
     } else if (command == "fill" || command == "save" || command == "clear") {
-        slot_editor::Editor* editor = newest_editor();
+        screens::slot_editor::Editor* editor = newest_editor();
         if (!editor)
             return say("error\tno editor open");
         if (command == "save")
@@ -170,9 +170,9 @@ void run(const QStringList& c)
         pause_point = c.value(1);
     } else if (command == "state") {
         say("windows\t" + test_support::visible_windows().join('|'));
-        if (slot_editor::Editor* editor = newest_editor())
+        if (screens::slot_editor::Editor* editor = newest_editor())
             say("editor\t" + editor->texts().join('\t'));
-        if (auto* s = windows::screen<Sign_Up_Window>(windows::current_primary())) {
+        if (auto* s = app::windows::screen<screens::Sign_Up_Window>(app::windows::current_primary())) {
             QStringList texts;
             for (QLineEdit* field : sign_up_fields(s))
                 texts << field->text();
@@ -192,11 +192,11 @@ int main(int argc, char** argv)
     faulty_vfs::watch(on_file_call);
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(trace_connection));
     test_support::start_program();
-    const auto boxes = message_box::hook().set([](const message_box::Box& box) {
+    const auto boxes = app::message_box::hook().set([](const app::message_box::Box& box) {
         say("box\t" + kind_name(box.kind) + "\t" + box.title + "\t" + box.text);
         pause_if("box:" + box.title);
     });
-    windows::open<Login_Window>();
+    app::windows::open<screens::Login_Window>();
     say("ready");
 
     std::string line;
@@ -205,7 +205,7 @@ int main(int argc, char** argv)
         test_support::settle();
         say("ok");
     }
-    windows::close(windows::current_primary());
+    app::windows::close(app::windows::current_primary());
     test_support::settle();
     return 0;
 }

@@ -90,12 +90,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     provision(database_file);
     {
         Connection db;
+        Transaction transaction(db);
         register_account(db, {"bystander", secret_digest("pw"), "By", "Stander", "Q?", secret_digest("a"),
                               "Q?", secret_digest("b")});
         save_slot(db, "bystander", Group::password, "data_1", {"site", "me", "pw", "r1", "r2"});
         save_slot(db, "bystander", Group::address, "address_box_1",
                   {"home", "l1", "l2", "c", "d", "s", "0042"});
-        db.commit();
+        transaction.commit();
     }
     fixture = read_all(database_file);
     return 0;
@@ -126,9 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool registered = false;
     try {
         Connection db;
+        Transaction transaction(db);
         register_account(db, {user, secret_digest(password), "F", "L", "Q1?", secret_digest("a"), "Q2?",
                               secret_digest("b")});
-        db.commit();
+        transaction.commit();
         registered = true;
     } catch (const Error&) {
     }
@@ -152,8 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string slot = slot_id(group, slot_number);
     {
         Connection db;
+        Transaction transaction(db);
         save_slot(db, user, group, slot, values);
-        db.commit();
+        transaction.commit();
     }
     {
         Connection db;
@@ -176,8 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         Connection db;
+        Transaction transaction(db);
         delete_account(db, user);
-        db.commit();
+        transaction.commit();
     }
     check(tables() == before, "deletion left tables behind or removed others");
     check(bystander() == others, "deletion changed another account");

@@ -79,15 +79,15 @@ try {
     Effects effects;
     add_account("ada", "pw");
 
-    render(windows::open<Login_Window>()->window_login, "login");
-    auto* login = windows::open<Login_Window>();
+    render(app::windows::open<screens::Login_Window>()->window_login, "login");
+    auto* login = app::windows::open<screens::Login_Window>();
     login->username_entry->setText("ada");
     login->password_entry->setText("secret");
     save(login->window_login, "login-filled");
 
-    render(windows::open<Sign_Up_Window>()->window_sign_up, "sign-up");
+    render(app::windows::open<screens::Sign_Up_Window>()->window_sign_up, "sign-up");
 
-    auto* forgot = windows::open<Forgot_Password>();
+    auto* forgot = app::windows::open<screens::Forgot_Password>();
     render(forgot->window_forgot, "forgot-1");
     forgot->username_entry->setText("ada");
     QTest::mouseClick(forgot->get_question_button, Qt::LeftButton);
@@ -100,8 +100,8 @@ try {
     write_slot("ada", Group::password, "data_1", {"Mail", "ada@example.org", "pw", "one", "two"});
     write_slot("ada", Group::payment, "payment_options_2", {"Card", "4111111111111111", "Ada", "12/30"});
     write_slot("ada", Group::address, "address_box_1", {"Home", "1 Lane", "", "Town"});
-    main_window::object->start_ui("ada", "Ada Lovelace");
-    render(main_window::object->window_main, "main");
+    screens::main_window::object->start_ui("ada", "Ada Lovelace");
+    render(screens::main_window::object->window_main, "main");
 
     for (const auto& [group, slot, name] : {std::tuple{Group::password, "data_1", "password-editor"},
                                             std::tuple{Group::password, "data_2", "password-editor-empty"},
@@ -109,16 +109,16 @@ try {
                                             std::tuple{Group::address, "address_box_1", "address-editor"}}) {
         show_slot(group, slot);
         settle();
-        const std::vector<slot_editor::Editor*> editors = open_editors(group);
+        const std::vector<screens::slot_editor::Editor*> editors = open_editors(group);
         if (editors.empty())
             throw std::runtime_error(std::string("no editor opened for ") + slot + ": " +
                                      boxes.shown().join("; ").toStdString());
-        slot_editor::Editor* editor = editors.back();
+        screens::slot_editor::Editor* editor = editors.back();
         render(editor->window, name);
-        windows::close(editor->window);
+        app::windows::close(editor->window);
     }
 
-    auto* generator = windows::open<Generate_Window>();
+    auto* generator = app::windows::open<screens::Generate_Window>();
     render(generator->window_generate, "generate");
     QTest::mouseClick(generator->generate_button, Qt::LeftButton);
     render(generator->window_generate, "generate-no-option");
@@ -127,14 +127,14 @@ try {
     save(generator->window_generate, "generate-option-3");
     QTest::mouseClick(generator->clear_button, Qt::LeftButton);
     save(generator->window_generate, "generate-cleared");
-    windows::close(generator->window_generate);
+    app::windows::close(generator->window_generate);
 
-    render(windows::open<About_Window>()->window_about, "about");
+    render(app::windows::open<screens::About_Window>()->window_about, "about");
 
     // Deleting the account takes the main window's place.
-    render(windows::open<Delete_Window>("ada")->window_delete, "delete");
+    render(app::windows::open<screens::Delete_Window>("ada")->window_delete, "delete");
 
-    windows::close(windows::current_primary());
+    app::windows::close(app::windows::current_primary());
     settle();
     std::cout << written << " pictures in " << folder.toStdString() << '\n';
     return 0;

@@ -29,17 +29,17 @@ using namespace test_support;
 
 namespace {
 
-About_Window* open_about()
+screens::About_Window* open_about()
 {
-    return windows::open<About_Window>();
+    return app::windows::open<screens::About_Window>();
 }
 
 // The About windows that are open, newest last.
-QList<About_Window*> about_windows()
+QList<screens::About_Window*> about_windows()
 {
-    QList<About_Window*> found;
+    QList<screens::About_Window*> found;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* about = windows::screen<About_Window>(w); about && w->isVisible())
+        if (auto* about = app::windows::screen<screens::About_Window>(w); about && w->isVisible())
             found << about;
     return found;
 }
@@ -54,13 +54,13 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
     void the_greeting_says_hello_in_seven_lines()
     {
-        const QStringList lines = about_settings::greeting.split('\n');
+        const QStringList lines = screens::about_settings::greeting.split('\n');
         QCOMPARE(lines.size(), 7);
         QCOMPARE(lines.first(), QString("Hello Everyone!"));
         for (int i = 1; i < 7; ++i) {
@@ -68,16 +68,16 @@ private slots:
             QVERIFY(!lines[i].endsWith(' '));
         }
         QVERIFY(lines[1].contains("developer of Vaultwell"));
-        QVERIFY(about_settings::greeting.contains("e-mail below"));
-        QVERIFY(about_settings::greeting.contains("blog"));
+        QVERIFY(screens::about_settings::greeting.contains("e-mail below"));
+        QVERIFY(screens::about_settings::greeting.contains("blog"));
     }
 
     void the_addresses_are_well_formed_example_addresses()
     {
         QVERIFY(QRegularExpression("^[a-z.]+@([a-z]+\\.)*example$")
-                    .match(about_settings::contact_address)
+                    .match(screens::about_settings::contact_address)
                     .hasMatch());
-        const QUrl blog(about_settings::blog_address, QUrl::StrictMode);
+        const QUrl blog(screens::about_settings::blog_address, QUrl::StrictMode);
         QVERIFY(blog.isValid());
         QCOMPARE(blog.scheme(), QString("https"));
         QVERIFY(blog.host().endsWith(".example"));
@@ -88,13 +88,14 @@ private slots:
         QTest::addColumn<QString>("widget");
         QTest::addColumn<Table_Row>("row");
         QTest::addRow("picture") << "my_label" << Table_Row{{5, 50}, "", "", 0, false, false};
-        QTest::addRow("greeting") << "my_text"
-                                  << Table_Row{{190, 50}, about_settings::greeting, "georgia", 11, false,
-                                               false};
+        QTest::addRow("greeting") << "my_text" << Table_Row{{190, 50}, screens::about_settings::greeting,
+                                                            "georgia", 11,
+                                                            false,     false};
         QTest::addRow("email label") << "email" << Table_Row{{200, 190}, "Email:", "arial", 10, false, false};
         QTest::addRow("contact address")
             << "email_info"
-            << Table_Row{{240, 187}, about_settings::contact_address, "times new roman", 12, false, true};
+            << Table_Row{{240, 187}, screens::about_settings::contact_address, "times new roman", 12, false,
+                         true};
         QTest::addRow("blog button") << "view_blog"
                                      << Table_Row{{360, 250}, "View My Blog", "georgia", 12, true, false};
         QTest::addRow("exit button") << "exit_button"
@@ -105,7 +106,7 @@ private slots:
         QFETCH(QString, widget);
         QFETCH(Table_Row, row);
         Main_Window_Open main;
-        About_Window* about = open_about();
+        screens::About_Window* about = open_about();
         const std::map<QString, QWidget*> widgets{
             {"my_label", about->my_label},   {"my_text", about->my_text},
             {"email", about->email},         {"email_info", about->email_info},
@@ -117,12 +118,12 @@ private slots:
     void the_frame_heading_and_colours()
     {
         Main_Window_Open main;
-        About_Window* about = open_about();
+        screens::About_Window* about = open_about();
         QWidget* window = about->window_about;
         QCOMPARE(window->windowTitle(), QString("About"));
         QCOMPARE(window->size(), QSize(600, 300));
         QCOMPARE(window->minimumSize(), window->maximumSize());
-        QCOMPARE(pixel(window, {590, 290}), look::black);
+        QCOMPARE(pixel(window, {590, 290}), app::look::black);
         QCOMPARE(about->heading->text(), QString("About Me"));
         QCOMPARE(about->heading->font().family(), QString("georgia"));
         QCOMPARE(about->heading->font().pointSize(), 24);
@@ -131,10 +132,10 @@ private slots:
         QVERIFY(std::abs(about->heading->x() + about->heading->width() / 2 - 300) <= 1);
         QVERIFY(!about->my_label->pixmap().isNull());
 
-        QCOMPARE(about->my_text->palette().color(QPalette::Base), look::black);
-        QCOMPARE(about->my_text->palette().color(QPalette::Text), look::white);
-        QCOMPARE(about->email_info->palette().color(QPalette::Base), look::black);
-        QCOMPARE(about->email_info->palette().color(QPalette::Text), look::light_blue);
+        QCOMPARE(about->my_text->palette().color(QPalette::Base), app::look::black);
+        QCOMPARE(about->my_text->palette().color(QPalette::Text), app::look::white);
+        QCOMPARE(about->email_info->palette().color(QPalette::Base), app::look::black);
+        QCOMPARE(about->email_info->palette().color(QPalette::Text), app::look::light_blue);
         QCOMPARE(about->my_text->frameShape(), QFrame::NoFrame);
         QCOMPARE(about->email_info->frameShape(), QFrame::NoFrame);
         // Black up to their edges, with no scroll bars.
@@ -142,15 +143,15 @@ private slots:
             for (QPoint at :
                  {QPoint(box->width() / 2, box->height() - 3), QPoint(box->width() - 3, box->height() / 2),
                   QPoint(box->width() - 3, box->height() - 3)})
-                QCOMPARE(pixel(box, at), look::black);
-        QCOMPARE(about->email->palette().color(QPalette::WindowText), look::light_green);
-        QCOMPARE(pixel(about->email, {0, 0}), look::black);
+                QCOMPARE(pixel(box, at), app::look::black);
+        QCOMPARE(about->email->palette().color(QPalette::WindowText), app::look::light_green);
+        QCOMPARE(pixel(about->email, {0, 0}), app::look::black);
     }
 
     void the_text_boxes_are_as_large_as_their_characters_and_lines()
     {
         Main_Window_Open main;
-        About_Window* about = open_about();
+        screens::About_Window* about = open_about();
         const QFontMetrics greeting(about->my_text->font());
         QVERIFY(about->my_text->width() >= 50 * greeting.averageCharWidth());
         QVERIFY(about->my_text->height() >= 10 * greeting.lineSpacing());
@@ -174,25 +175,25 @@ private slots:
     {
         QFETCH(QString, button);
         Main_Window_Open main;
-        About_Window* about = open_about();
+        screens::About_Window* about = open_about();
         QPushButton* b = button == "view_blog" ? about->view_blog : about->exit_button;
-        QCOMPARE(look::colours_of(b).background, look::light_blue);
-        QCOMPARE(look::colours_of(b).text, look::black);
+        QCOMPARE(app::look::colours_of(b).background, app::look::light_blue);
+        QCOMPARE(app::look::colours_of(b).text, app::look::black);
         // A groove: dark then light over the top edge.
         QCOMPARE(pixel(b, {b->width() / 2, 0}), QColor(0xa0, 0xa0, 0xa0));
         QCOMPARE(pixel(b, {b->width() / 2, 1}), QColor(0xf0, 0xf0, 0xf0));
         hover(b, true);
-        QCOMPARE(look::colours_of(b).background, look::pink);
-        QCOMPARE(look::colours_of(b).text, look::black);
+        QCOMPARE(app::look::colours_of(b).background, app::look::pink);
+        QCOMPARE(app::look::colours_of(b).text, app::look::black);
         hover(b, false);
-        QCOMPARE(look::colours_of(b).background, look::light_blue);
+        QCOMPARE(app::look::colours_of(b).background, app::look::light_blue);
     }
 
     void the_exit_button_is_six_characters_wide_and_the_blog_button_fits_its_text()
     {
         Main_Window_Open main;
-        About_Window* about = open_about();
-        const int six = 6 * look::char_width(about->exit_button->font());
+        screens::About_Window* about = open_about();
+        const int six = 6 * app::look::char_width(about->exit_button->font());
         QVERIFY(about->exit_button->width() >= six);
         QVERIFY(about->exit_button->width() < six + 20);
         const int text = QFontMetrics(about->view_blog->font()).horizontalAdvance("View My Blog");
@@ -203,16 +204,16 @@ private slots:
     void two_windows_are_independent()
     {
         Main_Window_Open main;
-        About_Window* first = open_about();
-        About_Window* second = open_about();
+        screens::About_Window* first = open_about();
+        screens::About_Window* second = open_about();
         QVERIFY(first->window_about != second->window_about);
         QTest::keyClicks(first->my_text, "typed ");
-        QCOMPARE(second->my_text->toPlainText(), about_settings::greeting);
+        QCOMPARE(second->my_text->toPlainText(), screens::about_settings::greeting);
         QCOMPARE(visible_windows(), (QStringList{"About", "About", "Lockmere"}));
         QTest::mouseClick(first->exit_button, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), (QStringList{"About", "Lockmere"}));
-        QCOMPARE(about_windows(), QList<About_Window*>{second});
+        QCOMPARE(about_windows(), QList<screens::About_Window*>{second});
         QTest::mouseClick(second->exit_button, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
@@ -221,36 +222,36 @@ private slots:
     void edits_vanish_with_the_window()
     {
         Main_Window_Open main;
-        About_Window* about = open_about();
+        screens::About_Window* about = open_about();
         about->my_text->selectAll();
         QTest::keyClicks(about->my_text, "something else");
         about->email_info->moveCursor(QTextCursor::End);
         QTest::keyClicks(about->email_info, ".invalid");
         QCOMPARE(about->my_text->toPlainText(), QString("something else"));
-        QCOMPARE(about->email_info->toPlainText(), about_settings::contact_address + ".invalid");
+        QCOMPARE(about->email_info->toPlainText(), screens::about_settings::contact_address + ".invalid");
         QTest::mouseClick(about->exit_button, Qt::LeftButton);
         settle();
-        About_Window* again = open_about();
-        QCOMPARE(again->my_text->toPlainText(), about_settings::greeting);
-        QCOMPARE(again->email_info->toPlainText(), about_settings::contact_address);
+        screens::About_Window* again = open_about();
+        QCOMPARE(again->my_text->toPlainText(), screens::about_settings::greeting);
+        QCOMPARE(again->email_info->toPlainText(), screens::about_settings::contact_address);
     }
 
     void view_my_blog_hands_the_address_to_the_browser_and_stays()
     {
         Main_Window_Open main;
         Boxes boxes;
-        About_Window* about = open_about();
+        screens::About_Window* about = open_about();
         // An edited address box changes nothing: the setting is what opens.
         about->email_info->setPlainText("someone@else.example");
         QTest::mouseClick(about->view_blog, Qt::LeftButton);
         settle();
-        QCOMPARE(main.effects.browser, QStringList{about_settings::blog_address});
+        QCOMPARE(main.effects.browser, QStringList{screens::about_settings::blog_address});
         QCOMPARE(boxes.shown(), QStringList{});
         QVERIFY(about->window_about->isVisible());
-        QCOMPARE(about_windows(), QList<About_Window*>{about});
+        QCOMPARE(about_windows(), QList<screens::About_Window*>{about});
         QTest::mouseClick(about->view_blog, Qt::LeftButton);
         QCOMPARE(main.effects.browser,
-                 (QStringList{about_settings::blog_address, about_settings::blog_address}));
+                 (QStringList{screens::about_settings::blog_address, screens::about_settings::blog_address}));
     }
 
     void without_a_browser_nothing_is_reported()
@@ -261,7 +262,7 @@ private slots:
         qunsetenv("BROWSER");
         qunsetenv("DEFAULT_BROWSER");
         QTest::failOnWarning(QRegularExpression(".*"));
-        browser::open(about_settings::blog_address);
+        app::browser::open(screens::about_settings::blog_address);
         qputenv("PATH", path);
         // Only the request is quiet: a warning after it is written as before.
         QTest::ignoreMessage(QtWarningMsg, "after the request");
@@ -282,19 +283,19 @@ private slots:
         Effects effects;
         QPushButton* icon = nullptr;
         if (opener == "login") {
-            icon = windows::open<Login_Window>()->about_icon;
+            icon = app::windows::open<screens::Login_Window>()->about_icon;
         } else {
             add_account("ada", "pw");
-            main_window::object->start_ui("ada", "Ada Lovelace");
-            icon = opener == "main" ? main_window::object->about_icon
-                                    : windows::open<Generate_Window>()->about_icon;
+            screens::main_window::object->start_ui("ada", "Ada Lovelace");
+            icon = opener == "main" ? screens::main_window::object->about_icon
+                                    : app::windows::open<screens::Generate_Window>()->about_icon;
         }
         QTest::mouseClick(icon, Qt::LeftButton);
         QTest::mouseClick(icon, Qt::LeftButton);
-        const QList<About_Window*> opened = about_windows();
+        const QList<screens::About_Window*> opened = about_windows();
         QCOMPARE(opened.size(), 2);
-        for (About_Window* about : opened)
-            QCOMPARE(about->window_about->parentWidget(), windows::current_primary());
+        for (screens::About_Window* about : opened)
+            QCOMPARE(about->window_about->parentWidget(), app::windows::current_primary());
     }
 
     // Slot editors open About windows the same way; the generator stands in
@@ -302,14 +303,14 @@ private slots:
     void an_about_window_outlives_the_secondary_window_it_came_from()
     {
         Main_Window_Open main;
-        auto* generator = windows::open<Generate_Window>();
+        auto* generator = app::windows::open<screens::Generate_Window>();
         QTest::mouseClick(generator->about_icon, Qt::LeftButton);
         QTest::mouseClick(generator->exit_button, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), (QStringList{"About", "Lockmere"}));
         QCOMPARE(about_windows().size(), 1);
         // ... and closes with the main window.
-        QTest::mouseClick(main_window::object->back_icon, Qt::LeftButton);
+        QTest::mouseClick(screens::main_window::object->back_icon, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
         QCOMPARE(about_windows().size(), 0);
@@ -336,7 +337,7 @@ private slots:
         QCOMPARE(visible_windows(), (QStringList{"About", "Lockmere"}));
         QCOMPARE(about_windows().size(), 1);
         QCOMPARE(about_windows().front()->window_about->parentWidget(),
-                 main_window::object->window_main.data());
+                 screens::main_window::object->window_main.data());
     }
 
     void closing_the_main_window_itself_closes_its_about_windows()
@@ -344,7 +345,7 @@ private slots:
         Main_Window_Open main;
         open_about();
         open_about();
-        main_window::object->window_main->close();
+        screens::main_window::object->window_main->close();
         settle();
         QCOMPARE(visible_windows(), QStringList{});
     }

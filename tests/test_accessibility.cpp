@@ -32,20 +32,20 @@ using namespace test_support;
 
 namespace {
 
-Main_Window& main()
+screens::Main_Window& main()
 {
-    return *main_window::object;
+    return *screens::main_window::object;
 }
 
 // Opens one kind of window as a user reaches it and returns it.
 QWidget* open_window(const QString& kind)
 {
     if (kind == "login")
-        return windows::open<Login_Window>()->window_login;
+        return app::windows::open<screens::Login_Window>()->window_login;
     if (kind == "sign up")
-        return windows::open<Sign_Up_Window>()->window_sign_up;
+        return app::windows::open<screens::Sign_Up_Window>()->window_sign_up;
     if (kind.startsWith("recovery")) {
-        auto* f = windows::open<Forgot_Password>();
+        auto* f = app::windows::open<screens::Forgot_Password>();
         if (kind == "recovery, username")
             return f->window_forgot;
         QTest::keyClicks(f->username_entry, "ada");
@@ -59,7 +59,7 @@ QWidget* open_window(const QString& kind)
         settle();
         return f->window_forgot;
     }
-    call_main("ada", "Ada Lovelace");
+    screens::call_main("ada", "Ada Lovelace");
     if (kind == "main window")
         return main().window_main;
     if (kind == "password editor" || kind == "payment editor" || kind == "address editor") {
@@ -70,16 +70,16 @@ QWidget* open_window(const QString& kind)
         return open_editors(group).back()->window;
     }
     if (kind == "generator") {
-        auto* g = windows::open<Generate_Window>();
+        auto* g = app::windows::open<screens::Generate_Window>();
         g->radio_4->setChecked(true);
         g->generate_button->click();
         settle();
         return g->window_generate;
     }
     if (kind == "delete")
-        return windows::open<Delete_Window>("ada")->window_delete;
+        return app::windows::open<screens::Delete_Window>("ada")->window_delete;
     if (kind == "about")
-        return windows::open<About_Window>()->window_about;
+        return app::windows::open<screens::About_Window>()->window_about;
     return nullptr;
 }
 
@@ -156,9 +156,9 @@ private slots:
     void cleanup()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != windows::current_primary())
+            if (w->isVisible() && w != app::windows::current_primary())
                 w->close();
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
         folder_.reset();
     }
@@ -168,7 +168,7 @@ private slots:
     void a_message_box_is_announced_as_an_alert_with_title_and_text()
     {
         // A box always stands over a window of the program.
-        windows::open<Login_Window>();
+        app::windows::open<screens::Login_Window>();
         settle();
         QString role_seen;
         QString name_seen;
@@ -188,7 +188,7 @@ private slots:
             }
         });
         poll.start(20);
-        message_box::warning("Login Error", "Please enter the username");
+        app::message_box::warning("Login Error", "Please enter the username");
         QCOMPARE(role_seen, QString::number(QAccessible::AlertMessage));
         QCOMPARE(name_seen, QString("Login Error"));
         QCOMPARE(description_seen, QString("Please enter the username"));
@@ -345,8 +345,8 @@ private slots:
 
     void the_generator_options_are_reached_by_tab_and_chosen_by_space()
     {
-        call_main("ada", "Ada Lovelace");
-        auto* g = windows::open<Generate_Window>();
+        screens::call_main("ada", "Ada Lovelace");
+        auto* g = app::windows::open<screens::Generate_Window>();
         settle();
         g->window_generate->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(g->window_generate));
@@ -435,14 +435,14 @@ private slots:
             values.front() = stored.toStdString();
             write_slot("ada", group, slot_id, values);
         }
-        call_main("ada", "Ada Lovelace");
+        screens::call_main("ada", "Ada Lovelace");
         const QString slot = QString::fromStdString(slot_id);
         QPushButton* button = main().slot_button(slot);
         QVERIFY(button);
         QCOMPARE(name_of(button), before);
 
         show_slot(group, slot);
-        slot_editor::Editor* editor = open_editors(group).back();
+        screens::slot_editor::Editor* editor = open_editors(group).back();
         editor->entries.front()->setText(typed);
         editor->save(editor->texts());
         settle();

@@ -7,6 +7,7 @@
 #include "tests/support/database.h"
 #include "tests/support/driver.h"
 #include "tests/support/process.h"
+#include "tests/support/terminal.h"
 #include "tests/support/work_folder.h"
 
 #include <QCryptographicHash>
@@ -17,13 +18,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -100,16 +100,18 @@ QList<QStringList> password_table_with(const QList<QStringList>& first)
 void save(const std::string& user, Group group, int slot, const std::vector<std::string>& values)
 {
     Connection db;
+    Transaction transaction(db);
     save_slot(db, user, group, slot_id(group, slot), values);
-    db.commit();
+    transaction.commit();
 }
 
 // A slot named name in data_1 of ada, in the database file at path.
 void save_in(const QString& path, const QString& name)
 {
     Connection db(path.toStdString());
+    Transaction transaction(db);
     save_slot(db, "ada", Group::password, "data_1", {name.toStdString(), "", "", "", ""});
-    db.commit();
+    transaction.commit();
 }
 
 QString version_line()
@@ -143,100 +145,10 @@ QStringList folder_entries()
 }
 
 // The command on a pseudo-terminal, as a user at a terminal runs it.
-class Terminal_Run
+struct Terminal_Run : test_support::Terminal
 {
-public:
-    explicit Terminal_Run(const QStringList& arguments)
-    {
-        std::vector<QByteArray> owned;
-        for (const QString& a : QStringList{"vaultwell-cli"} + arguments)
-            owned.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& a : owned)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        // The terminal's settings are reset when the last hold of it closes;
-        // this one keeps them for a look after the program has ended.
-        if (pid_ > 0)
-            slave_ = ::open(ptsname(master_), O_RDWR | O_NOCTTY);
-        if (pid_ == 0) {
-            // As a user's shell starts it, whatever the test runner ignores (SIGPIPE).
-            for (int s = 1; s < NSIG; ++s)
-                if (s != SIGKILL && s != SIGSTOP)
-                    std::signal(s, SIG_DFL);
-            execv(VAULTWELL_CLI, argv.data());
-            _exit(127);
-        }
-    }
-    ~Terminal_Run()
-    {
-        if (pid_ > 0 && !finished_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (slave_ >= 0)
-            close(slave_);
-        if (master_ >= 0)
-            close(master_);
-    }
-    Terminal_Run(const Terminal_Run&) = delete;
-    Terminal_Run& operator=(const Terminal_Run&) = delete;
-
-    // Everything the terminal showed so far, once it shows text (that many
-    // times), or after a few seconds.
-    QByteArray wait_for(const QByteArray& text, qsizetype times = 1)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (shown_.count(text) < times && timer.elapsed() < 10000 && read_some(100)) {
-        }
-        return shown_;
-    }
-    bool echo_on() const
-    {
-        termios settings = {};
-        return tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO);
-    }
-    void type(const QByteArray& keys)
-    {
-        QCOMPARE(::write(master_, keys.data(), static_cast<std::size_t>(keys.size())),
-                 static_cast<ssize_t>(keys.size()));
-    }
-    void signal(int number) { kill(pid_, number); }
-    // The wait status once the program has ended, and all it showed.
-    int finish()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        int status = 0;
-        while (!finished_ && timer.elapsed() < 10000) {
-            read_some(50);
-            finished_ = waitpid(pid_, &status, WNOHANG) == pid_;
-        }
-        read_some(0);
-        return status;
-    }
-    const QByteArray& shown() const { return shown_; }
-
-private:
-    bool read_some(int ms)
-    {
-        pollfd fd{master_, POLLIN, 0};
-        if (poll(&fd, 1, ms) <= 0)
-            return true;
-        char buffer[512];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        shown_.append(buffer, n);
-        return true;
-    }
-    int master_ = -1;
-    int slave_ = -1;
-    pid_t pid_ = -1;
-    bool finished_ = false;
-    QByteArray shown_;
+    explicit Terminal_Run(const QStringList& arguments) : Terminal(QStringLiteral(VAULTWELL_CLI), arguments)
+    {}
 };
 
 // Password slots by number, each with the password it holds.
@@ -277,11 +189,10 @@ QStringList completions(const QStringList& words)
         script += "'" + w + "' ";
     script += QString(") && COMP_CWORD=%1 && _vaultwell_cli && printf '%s\\n' \"${COMPREPLY[@]}\"")
                   .arg(words.size() - 1);
-    QProcess bash;
-    bash.start("bash", {"--norc", "--noprofile", "-c", script});
-    if (!bash.waitForFinished(10000))
+    const Run bash = test_support::run_process("bash", {"--norc", "--noprofile", "-c", script}, "");
+    if (bash.status < 0)
         return {"(bash did not finish)"};
-    return QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return bash.out.split('\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -1045,6 +956,7 @@ private slots:
     {
         save("ada", Group::password, 1, {"Committed", "", "", "", ""});
         Connection writer;
+        Transaction transaction(writer);
         save_slot(writer, "ada", Group::password, "data_1", {"Uncommitted", "", "", "", ""});
         QVERIFY(writer.in_transaction());
 
@@ -1077,7 +989,7 @@ private slots:
         if (writer == 0) {
             Connection db;
             db.exec("PRAGMA cache_size = 1");
-            db.begin();
+            Transaction transaction(db);
             db.exec("CREATE TABLE bulk (x)");
             for (int i = 0; i < 2000; ++i)
                 db.exec("INSERT INTO bulk VALUES (?)", {std::string_view(std::string(500, 'x'))});
@@ -1798,22 +1710,20 @@ private slots:
     void zsh_and_fish_completion_parse_and_answer()
     {
         const QString dir = QFileInfo(VAULTWELL_COMPLETION).absolutePath();
-        QProcess zsh;
-        zsh.start("zsh", {"-n", dir + "/_vaultwell-cli"});
-        QVERIFY(zsh.waitForFinished(10000));
-        QCOMPARE(zsh.readAllStandardError(), "");
-        QCOMPARE(zsh.exitCode(), 0);
+        const Run zsh = test_support::run_process("zsh", {"-n", dir + "/_vaultwell-cli"}, "");
+        QCOMPARE(zsh.err, "");
+        QCOMPARE(zsh.status, 0);
         const auto fish = [&](const QString& line) {
-            QProcess process;
-            process.start("fish",
-                          {"--no-config", "-c",
-                           QString("set PATH '%1' $PATH; source '%2/vaultwell-cli.fish'; complete -C '%3'")
-                               .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), dir, line)});
-            if (!process.waitForFinished(10000))
+            const Run process = test_support::run_process(
+                "fish",
+                {"--no-config", "-c",
+                 QString("set PATH '%1' $PATH; source '%2/vaultwell-cli.fish'; complete -C '%3'")
+                     .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), dir, line)},
+                "");
+            if (process.status < 0)
                 return QStringList{"(fish did not finish)"};
             QStringList words;
-            for (const QString& reply :
-                 QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            for (const QString& reply : process.out.split('\n', Qt::SkipEmptyParts))
                 words << reply.section('\t', 0, 0);
             return words;
         };
@@ -1825,11 +1735,13 @@ private slots:
 
     void completion_is_registered_for_the_command()
     {
-        QProcess bash;
-        bash.start("bash", {"--norc", "--noprofile", "-c",
-                            QString("source '%1' && complete -p vaultwell-cli").arg(VAULTWELL_COMPLETION)});
-        QVERIFY(bash.waitForFinished(10000));
-        QCOMPARE(bash.readAllStandardOutput(), "complete -F _vaultwell_cli vaultwell-cli\n");
+        const Run bash = test_support::run_process(
+            "bash",
+            {"--norc", "--noprofile", "-c",
+             QString("source '%1' && complete -p vaultwell-cli").arg(VAULTWELL_COMPLETION)},
+            "");
+        QVERIFY(bash.status >= 0);
+        QCOMPARE(bash.out, "complete -F _vaultwell_cli vaultwell-cli\n");
     }
 
     // The destination is looked at before the password is asked; a file that
@@ -1951,7 +1863,7 @@ private slots:
         QFETCH(QString, source);
         const qint64 limit = qint64(64) << 20;
         const QByteArray before = read("database.db");
-        QProcess process;
+        Run run;
         if (source == "file") {
             {
                 QFile file("big.csv");
@@ -1959,17 +1871,12 @@ private slots:
                 file.write("Title,Password\n");
                 QVERIFY(file.resize(limit + 1)); // the rest reads as NUL bytes, never parsed
             }
-            process.start(QStringLiteral(VAULTWELL_CLI), {"import", "ada", "big.csv"});
+            run = cli({"import", "ada", "big.csv"});
         } else {
-            process.start("bash",
-                          {"-c", QStringLiteral("\"$0\" import ada <(head -c %1 /dev/zero)").arg(limit + 1),
-                           QStringLiteral(VAULTWELL_CLI)});
+            run = shell(QStringLiteral("\"$0\" import ada <(head -c %1 /dev/zero)").arg(limit + 1));
         }
-        process.write("pw1\n");
-        process.closeWriteChannel();
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 1);
-        const QStringList err = lines(QString::fromUtf8(process.readAllStandardError()));
+        QCOMPARE(run.status, 1);
+        const QStringList err = lines(run.err);
         QCOMPARE(err.size(), 1);
         QVERIFY2(err[0].endsWith("holds more than 64 MiB; it was not read"), qPrintable(err[0]));
         QCOMPARE(read("database.db"), before);
@@ -2262,23 +2169,21 @@ private slots:
             env.insert(pair.section('=', 0, 0),
                        value.isEmpty() || value == "relative" ? value : root + "/" + value);
         }
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(root + "/" + where);
-        process.start(QStringLiteral(VAULTWELL_CLI), arguments);
-        process.write("pw1\n");
-        process.closeWriteChannel();
-        QVERIFY(process.waitForFinished(30000));
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
-        const QString err = QString::fromUtf8(process.readAllStandardError());
+        test_support::Run_Options options;
+        options.folder = root + "/" + where;
+        options.environment = env;
+        const Run run = test_support::run_process(QStringLiteral(VAULTWELL_CLI), arguments, "pw1\n", options);
+        QVERIFY(run.status >= 0);
+        const QString& out = run.out;
+        const QString& err = run.err;
         if (!error.isEmpty()) {
-            QCOMPARE(process.exitCode(), 1);
+            QCOMPARE(run.status, 1);
             QCOMPARE(lines(err).size(), 1);
             QVERIFY2(err.startsWith(QString(error).replace("$", root)), qPrintable(err));
             QVERIFY(!QFile::exists(root + "/bare/database.db"));
             return;
         }
-        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(run.status, 0);
         QCOMPARE(err, "");
         const QString owner = file.section("/database.db", 0, 0);
         if (arguments.contains("list")) {

@@ -7,17 +7,16 @@
 #include "tests/support/database.h"
 #include "tests/support/driver.h"
 #include "tests/support/process.h"
+#include "tests/support/terminal.h"
 #include "tests/support/vault.h"
 #include "tests/support/work_folder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -42,8 +41,9 @@ void save(const std::string& user, Group group, const std::string& slot,
           const std::vector<std::string>& values)
 {
     Connection db;
+    Transaction transaction(db);
     save_slot(db, user, group, slot, values);
-    db.commit();
+    transaction.commit();
 }
 
 std::optional<Group> group_of(const QString& slot)
@@ -82,81 +82,10 @@ QMap<QString, QStringList> with(QMap<QString, QStringList> all, const QString& s
 }
 
 // The command on a pseudo-terminal, as a user at a terminal runs it.
-class Terminal_Run
+struct Terminal_Run : test_support::Terminal
 {
-public:
-    explicit Terminal_Run(const QStringList& arguments)
-    {
-        std::vector<QByteArray> owned;
-        for (const QString& a : QStringList{"vaultwell-cli"} + arguments)
-            owned.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& a : owned)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            execv(VAULTWELL_CLI, argv.data());
-            _exit(127);
-        }
-    }
-    ~Terminal_Run()
-    {
-        if (pid_ > 0 && !finished_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0)
-            close(master_);
-    }
-    Terminal_Run(const Terminal_Run&) = delete;
-    Terminal_Run& operator=(const Terminal_Run&) = delete;
-
-    // Waits until the terminal shows text (a few seconds at most), then types keys.
-    bool answer(const QByteArray& text, const QByteArray& keys)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!shown_.mid(answered_).contains(text) && timer.elapsed() < 10000 && read_some(100)) {
-        }
-        if (!shown_.mid(answered_).contains(text))
-            return false;
-        answered_ = shown_.size();
-        return ::write(master_, keys.data(), static_cast<std::size_t>(keys.size())) == keys.size();
-    }
-    // The exit status once the program has ended.
-    int finish()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        int status = 0;
-        while (!finished_ && timer.elapsed() < 10000) {
-            read_some(50);
-            finished_ = waitpid(pid_, &status, WNOHANG) == pid_;
-        }
-        read_some(0);
-        return finished_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const QByteArray& shown() const { return shown_; }
-
-private:
-    bool read_some(int ms)
-    {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0)
-            return true;
-        char buffer[512];
-        const ssize_t got = ::read(master_, buffer, sizeof buffer);
-        if (got <= 0)
-            return false;
-        shown_.append(buffer, got);
-        return true;
-    }
-    pid_t pid_ = -1;
-    int master_ = -1;
-    bool finished_ = false;
-    QByteArray shown_;
-    qsizetype answered_ = 0;
+    explicit Terminal_Run(const QStringList& arguments) : Terminal(QStringLiteral(VAULTWELL_CLI), arguments)
+    {}
 };
 
 } // namespace
@@ -762,14 +691,16 @@ private slots:
         fs::copy_file("database.db", "copy.db");
         {
             Connection copy("copy.db");
+            Transaction transaction(copy);
             save_slot(copy, "ada", Group::password, "data_9", {"Bank", "ada", "bank-secret", "", ""});
-            copy.commit();
+            transaction.commit();
         }
         fs::copy_file("database.db", "incoming.db");
         {
             Connection incoming("incoming.db");
+            Transaction transaction(incoming);
             save_slot(incoming, "ada", Group::password, "data_8", {"Theirs", "them", "their-secret", "", ""});
-            incoming.commit();
+            transaction.commit();
         }
         fs::copy_file("incoming.db", "incoming-kept.db");
 
@@ -780,16 +711,13 @@ private slots:
         holder->exec(before_write ? "BEGIN EXCLUSIVE" : "BEGIN");
         if (!before_write)
             QVERIFY(holder->first("SELECT count(*) FROM users_data").has_value());
-        QProcess process;
-        process.start(QStringLiteral(VAULTWELL_CLI), arguments);
-        QVERIFY(process.waitForStarted());
-        process.write("pw1\n");
-        process.closeWriteChannel();
-        const QString syscall = QString("/proc/%1/syscall").arg(process.processId());
+        test_support::Child process(QStringLiteral(VAULTWELL_CLI), arguments, "pw1\n");
+        QVERIFY(process.started());
+        const QString syscall = QString("/proc/%1/syscall").arg(process.pid());
         QElapsedTimer waited;
         waited.start();
         bool sleeping = false;
-        while (!sleeping && waited.elapsed() < 20000 && process.state() == QProcess::Running) {
+        while (!sleeping && waited.elapsed() < 20000 && !process.ended()) {
             QFile file(syscall);
             // The engine's wait for a lock sleeps: clock_nanosleep or nanosleep.
             if (file.open(QIODevice::ReadOnly)) {
@@ -802,10 +730,8 @@ private slots:
         QVERIFY2(sleeping, "the command was never seen waiting for the lock");
         fs::rename("incoming.db", "database.db");
         holder.reset();
-        QVERIFY(process.waitForFinished(30000));
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.exit_code(30000), 1);
+        const QString err = QString::fromUtf8(process.err());
         QCOMPARE(err.count('\n'), 1);
         QVERIFY2(err.startsWith("vaultwell-cli " + arguments[0] + ": ") &&
                      err.endsWith(
@@ -813,7 +739,7 @@ private slots:
                          "the change was not stored" +
                          after + "\n"),
                  qPrintable(err));
-        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
+        QCOMPARE(QString::fromUtf8(process.out()), QString());
         const auto kept = every_slot();
         QCOMPARE(kept, every_slot_in("incoming-kept.db"));
 
@@ -841,7 +767,7 @@ private slots:
         QVERIFY(run.answer("Password for ada: ", "pw1\n"));
         QVERIFY(run.answer("New password for data_7: ", "tty-secret-1\n"));
         QVERIFY(run.answer("The same again: ", again + "\n"));
-        QCOMPARE(run.finish(), status);
+        QCOMPARE(run.exit_code(), status);
         QVERIFY2(!run.shown().contains("tty-secret") && !run.shown().contains("pw1"),
                  run.shown().constData());
         QCOMPARE(stored_slot("ada", Group::password, "data_7")[2],

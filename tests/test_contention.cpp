@@ -89,8 +89,9 @@ private slots:
         std::vector<std::string> values;
         for (const QString& t : kept_texts)
             values.push_back(t.toStdString());
+        Transaction transaction(db);
         save_slot(db, "ada", Group::password, "data_48", values);
-        db.commit();
+        transaction.commit();
     }
 
     void cleanup()

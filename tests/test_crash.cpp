@@ -37,8 +37,9 @@ void save_directly(const std::string& user, const std::string& slot, const QStri
     for (const QString& t : texts)
         values.push_back(t.toStdString());
     Connection db;
+    Transaction transaction(db);
     save_slot(db, user, Group::password, slot, values);
-    db.commit();
+    transaction.commit();
 }
 
 // "whole", "absent", or what is half there: the account record and each vault

@@ -45,9 +45,9 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-Delete_Window* open_delete(const QString& user_name)
+screens::Delete_Window* open_delete(const QString& user_name)
 {
-    return windows::open<Delete_Window>(user_name);
+    return app::windows::open<screens::Delete_Window>(user_name);
 }
 
 } // namespace
@@ -60,7 +60,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -106,14 +106,14 @@ private slots:
         const QStringList tables = table_names();
         Boxes shown;
         Captured_Output out;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText(typed);
         d->retype_password_entry->setText(retyped);
         QTest::mouseClick(d->delete_button, Qt::LeftButton);
         settle();
         QCOMPARE(shown.shown(), QStringList{box});
         QCOMPARE(QString::fromStdString(out.text()), printed);
-        QCOMPARE(windows::current_primary(), d->window_delete);
+        QCOMPARE(app::windows::current_primary(), d->window_delete);
         QCOMPARE(d->password_entry->text(), typed);
         QCOMPARE(d->retype_password_entry->text(), retyped);
         QCOMPARE(table_names(), tables);
@@ -128,8 +128,8 @@ private slots:
         const QStringList zoe_before = rows_of("users_data").mid(1);
         Boxes shown;
         QStringList at_the_box;
-        Delete_Window* d = open_delete("ada");
-        shown.on_box = [&](const message_box::Box&) {
+        screens::Delete_Window* d = open_delete("ada");
+        shown.on_box = [&](const app::message_box::Box&) {
             // The box comes while the screen is still up, and after the file took the change.
             at_the_box << visible_windows() << table_names();
         };
@@ -156,14 +156,14 @@ private slots:
             db.exec("UPDATE ada_password SET fe_name = 'bank', password = 'old' WHERE val_no = 'data_3'");
         }
         Boxes shown;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText("pw");
         d->retype_password_entry->setText("pw");
         QTest::mouseClick(d->delete_button, Qt::LeftButton);
         settle();
         QCOMPARE(shown.shown(), QStringList{deleted});
 
-        auto* s = windows::open<Sign_Up_Window>();
+        auto* s = app::windows::open<screens::Sign_Up_Window>();
         const QStringList inputs{"Ann", "Lee", "ada", "new1", "new1", "Pet", "rex", "Town", "oslo"};
         const QList<QLineEdit*> fields{
             s->first_name_entry,        s->last_name_entry,           s->username_entry,
@@ -186,7 +186,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Delete_Window* d = open_delete("zoe");
+        screens::Delete_Window* d = open_delete("zoe");
         QTest::mouseClick(d->delete_button, Qt::LeftButton);
         settle();
         QCOMPARE(shown.shown(), QStringList{deleted});
@@ -218,7 +218,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText("pw");
         d->retype_password_entry->setText("pw");
         QStringList tables;
@@ -235,7 +235,7 @@ private slots:
             QCOMPARE(QString::fromStdString(out.text()), printed);
         }
         QCOMPARE(shown.shown(), QStringList{});
-        QCOMPARE(windows::current_primary(), d->window_delete);
+        QCOMPARE(app::windows::current_primary(), d->window_delete);
         QCOMPARE(d->password_entry->text(), QString("pw"));
         QCOMPARE(d->retype_password_entry->text(), QString("pw"));
         QCOMPARE(table_names(), tables);
@@ -256,7 +256,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText("pw");
         d->retype_password_entry->setText("pw");
         d->retype_password_entry->setFocus();
@@ -280,7 +280,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         d->password_entry->setText("pw");
         d->retype_password_entry->setText("pw");
         QTest::mouseClick(d->about_icon, Qt::LeftButton);
@@ -300,7 +300,7 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         QTest::mouseClick(d->about_icon, Qt::LeftButton);
         QTest::mouseClick(d->about_icon, Qt::LeftButton);
         QCOMPARE(visible_windows(), (QStringList{"About", "About", "Delete users's Account"}));
@@ -310,7 +310,7 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         QWidget* w = d->window_delete;
         QCOMPARE(w->windowTitle(), QString("Delete users's Account"));
         QCOMPARE(w->size(), QSize(460, 290));
@@ -333,7 +333,7 @@ private slots:
         });
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(d->note->palette().color(QPalette::WindowText), look::orange);
+        QCOMPARE(d->note->palette().color(QPalette::WindowText), app::look::orange);
         QTest::keyClicks(d->password_entry, "pw");
         QCOMPARE(d->password_entry->displayText(), QString("**"));
 
@@ -341,19 +341,19 @@ private slots:
         const QImage window = w->grab().toImage();
         int line_y = -1;
         for (int y = 180; y < 190 && line_y < 0; ++y)
-            if (window.pixelColor(420, y) != look::black)
+            if (window.pixelColor(420, y) != app::look::black)
                 line_y = y;
         QVERIFY(line_y >= 180);
         const QRect field = d->retype_password_entry->geometry();
         QVERIFY(field.contains(200, line_y));
-        QCOMPARE(window.pixelColor(200, line_y), look::entry_background);
+        QCOMPARE(window.pixelColor(200, line_y), app::look::entry_background);
     }
 
     void focus_starts_in_the_password_field_and_follows_the_table()
     {
         Work_Folder folder;
         add_usual_accounts();
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         QCOMPARE(d->window_delete->focusWidget(), d->password_entry);
         QCOMPARE(focus_chain(d->about_icon),
                  (QList<QWidget*>{d->about_icon, d->password_entry, d->retype_password_entry,
@@ -364,24 +364,24 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Delete_Window* d = open_delete("ada");
+        screens::Delete_Window* d = open_delete("ada");
         const QPoint corner(3, 3);
         auto colours = [&] {
-            const look::Colours c = look::colours_of(d->delete_button);
+            const app::look::Colours c = app::look::colours_of(d->delete_button);
             return QList<QColor>{c.background, c.text, pixel(d->delete_button, corner)};
         };
-        QCOMPARE(colours(), (QList<QColor>{look::red, look::light_green, look::red}));
+        QCOMPARE(colours(), (QList<QColor>{app::look::red, app::look::light_green, app::look::red}));
         hover(d->delete_button, true);
-        QCOMPARE(colours(), (QList<QColor>{look::light_green, look::red, look::light_green}));
+        QCOMPARE(colours(), (QList<QColor>{app::look::light_green, app::look::red, app::look::light_green}));
         hover(d->delete_button, false);
-        QCOMPARE(colours(), (QList<QColor>{look::red, look::light_green, look::red}));
+        QCOMPARE(colours(), (QList<QColor>{app::look::red, app::look::light_green, app::look::red}));
 
         for (QPushButton* b : {d->clear_button, d->exit_button}) {
-            QCOMPARE(pixel(b, corner), look::action_background);
+            QCOMPARE(pixel(b, corner), app::look::action_background);
             hover(b, true);
-            QCOMPARE(pixel(b, corner), look::action_hover);
+            QCOMPARE(pixel(b, corner), app::look::action_hover);
             hover(b, false);
-            QCOMPARE(pixel(b, corner), look::action_background);
+            QCOMPARE(pixel(b, corner), app::look::action_background);
         }
     }
 };

@@ -42,9 +42,10 @@ const std::vector<Operation>& operations()
         {"registration",
          [] {
              Connection db;
+             Transaction transaction(db);
              register_account(db, {"cat", secret_digest("pw"), "Cat", "Stevens", "Q1?", secret_digest("a"),
                                    "Q2?", secret_digest("b")});
-             db.commit();
+             transaction.commit();
          }},
         {"security questions",
          [] {
@@ -59,15 +60,17 @@ const std::vector<Operation>& operations()
         {"password reset",
          [] {
              Connection db;
+             Transaction transaction(db);
              reset_password(db, "ada", "new password");
-             db.commit();
+             transaction.commit();
          }},
         {"account deletion",
          [] {
              Connection db;
              stored_password(db, "ada");
+             Transaction transaction(db);
              delete_account(db, "ada");
-             db.commit();
+             transaction.commit();
          }},
         {"label refresh",
          [] {
@@ -82,23 +85,26 @@ const std::vector<Operation>& operations()
         {"password slot save",
          [] {
              Connection db;
+             Transaction transaction(db);
              save_slot(db, "ada", Group::password, "data_7",
                        {"mail", "ada@example.org", "s3cret", "r1", "r2"});
-             db.commit();
+             transaction.commit();
          }},
         {"payment slot save",
          [] {
              Connection db;
+             Transaction transaction(db);
              save_slot(db, "ada", Group::payment, "payment_options_1",
                        {"visa", "4111 1111", "Ada", "12/30", "u", "p"});
-             db.commit();
+             transaction.commit();
          }},
         {"address slot save",
          [] {
              Connection db;
+             Transaction transaction(db);
              save_slot(db, "ada", Group::address, "address_box_2",
                        {"home", "1 Road", "", "Town", "D", "S", "007"});
-             db.commit();
+             transaction.commit();
          }},
     };
     return list;
@@ -149,7 +155,7 @@ QString outcome(const Operation& op)
         op.run();
         return {};
     } catch (const Error& e) {
-        return QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.reason());
     }
 }
 
@@ -160,9 +166,10 @@ QByteArray make_fixture()
     test_support::add_account("bob", "pw");
     {
         Connection db;
+        Transaction transaction(db);
         save_slot(db, "ada", Group::address, "address_box_2",
                   {"work", "2 Lane", "", "City", "", "", "12 34"});
-        db.commit();
+        transaction.commit();
     }
     return read_file("database.db");
 }

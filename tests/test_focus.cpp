@@ -29,26 +29,26 @@ using namespace test_support;
 
 namespace {
 
-Main_Window& main()
+screens::Main_Window& main()
 {
-    return *main_window::object;
+    return *screens::main_window::object;
 }
 
 void sign_in()
 {
-    call_main("ada", "Ada Lovelace");
+    screens::call_main("ada", "Ada Lovelace");
 }
 
-slot_editor::Editor* open_slot(Group group, const QString& slot)
+screens::slot_editor::Editor* open_slot(Group group, const QString& slot)
 {
     sign_in();
     show_slot(group, slot);
     return open_editors(group).back();
 }
 
-Forgot_Password* at_new_password_stage()
+screens::Forgot_Password* at_new_password_stage()
 {
-    auto* f = windows::open<Forgot_Password>();
+    auto* f = app::windows::open<screens::Forgot_Password>();
     QTest::keyClicks(f->username_entry, "ada");
     f->show_question();
     settle();
@@ -69,10 +69,10 @@ QWidget* open_window(const QString& kind)
     if (kind == "password editor")
         return open_slot(Group::password, "data_3")->window;
     if (kind == "about")
-        return windows::open<About_Window>()->window_about;
+        return app::windows::open<screens::About_Window>()->window_about;
     if (kind == "generator") {
         sign_in();
-        return windows::open<Generate_Window>()->window_generate;
+        return app::windows::open<screens::Generate_Window>()->window_generate;
     }
     if (kind == "recovery, new password")
         return at_new_password_stage()->window_forgot;
@@ -142,7 +142,7 @@ QWidget* control_named(QWidget* window, const QString& name)
         return main().back_icon;
     if (name == "deletion button")
         return main().delete_account;
-    if (auto* login = windows::screen<Login_Window>(window)) {
+    if (auto* login = app::windows::screen<screens::Login_Window>(window)) {
         if (name == "Login")
             return login->login_button;
         if (name == "link")
@@ -150,7 +150,7 @@ QWidget* control_named(QWidget* window, const QString& name)
         if (name == "about icon")
             return login->about_icon;
     }
-    if (auto* g = windows::screen<Generate_Window>(window)) {
+    if (auto* g = app::windows::screen<screens::Generate_Window>(window)) {
         if (name == "option 3")
             return g->radio_3;
         if (name == "Exit")
@@ -203,7 +203,7 @@ private slots:
     }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
         folder_.reset();
     }
@@ -251,7 +251,7 @@ private slots:
         Effects effects;
         QWidget* window = open_window("main window");
         settle();
-        QWidget* about = windows::open<About_Window>()->window_about;
+        QWidget* about = app::windows::open<screens::About_Window>()->window_about;
         settle();
         activate(about);
         QCOMPARE(about->focusWidget(), about);
@@ -259,14 +259,14 @@ private slots:
         QCOMPARE(window->focusWidget(), window);
         press(window, Qt::Key_Space);
         settle();
-        QCOMPARE(windows::current_primary()->windowTitle(), QString("Lockmere"));
+        QCOMPARE(app::windows::current_primary()->windowTitle(), QString("Lockmere"));
     }
 
     void tab_from_the_window_walks_the_table()
     {
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* e = open_slot(Group::password, "data_3");
+        screens::slot_editor::Editor* e = open_slot(Group::password, "data_3");
         settle();
         QCOMPARE(tab_walk(e->window),
                  (QList<QWidget*>{e->about_icon, e->entries[0], e->entries[1], e->copy_buttons[1],
@@ -304,7 +304,8 @@ private slots:
         QFETCH(QString, control);
         Effects effects;
         Boxes boxes;
-        QWidget* window = kind == "login" ? windows::open<Login_Window>()->window_login : open_window(kind);
+        QWidget* window =
+            kind == "login" ? app::windows::open<screens::Login_Window>()->window_login : open_window(kind);
         settle();
         activate(window);
         QWidget* target = control_named(window, control);
@@ -332,14 +333,14 @@ private slots:
 
         // Another window activated over it takes the focus away, and the window
         // system gives it back; the mark stays.
-        QWidget* about = windows::open<About_Window>()->window_about;
+        QWidget* about = app::windows::open<screens::About_Window>()->window_about;
         settle();
         activate(about);
         activate(window);
         settle();
         QCOMPARE(window->focusWidget(), target);
         QCOMPARE(window->grab().toImage(), by_tab);
-        windows::close(about);
+        app::windows::close(about);
         settle();
 
         // The same focus given by a click, or by the program, shows no mark.
@@ -354,7 +355,7 @@ private slots:
     void the_recovery_questions_are_no_tab_stops()
     {
         Boxes boxes;
-        auto* f = windows::open<Forgot_Password>();
+        auto* f = app::windows::open<screens::Forgot_Password>();
         QTest::keyClicks(f->username_entry, "ada");
         f->show_question();
         settle();
@@ -384,24 +385,24 @@ private slots:
         QWidget* field = nullptr;
         QAbstractButton* button = nullptr;
         if (kind == "recovery user name") {
-            auto* f = windows::open<Forgot_Password>();
+            auto* f = app::windows::open<screens::Forgot_Password>();
             field = f->username_entry;
             button = f->clear_username;
         } else if (kind == "recovery new password") {
-            Forgot_Password* f = at_new_password_stage();
+            screens::Forgot_Password* f = at_new_password_stage();
             field = f->retype_password_entry;
             button = f->clear_password;
         } else if (kind == "password copy") {
-            slot_editor::Editor* e = open_slot(Group::password, "data_3");
+            screens::slot_editor::Editor* e = open_slot(Group::password, "data_3");
             field = e->entries[3];
             button = e->copy_buttons[1];
         } else if (kind == "payment copy") {
-            slot_editor::Editor* e = open_slot(Group::payment, "payment_options_2");
+            screens::slot_editor::Editor* e = open_slot(Group::payment, "payment_options_2");
             field = e->entries[5];
             button = e->copy_buttons[2];
         } else {
             sign_in();
-            auto* g = windows::open<Generate_Window>();
+            auto* g = app::windows::open<screens::Generate_Window>();
             field = g->password_length;
             button =
                 kind == "generator option" ? static_cast<QAbstractButton*>(g->radio_2) : g->generate_button;
@@ -433,7 +434,7 @@ private slots:
         Boxes boxes;
         QWidget* window = nullptr;
         if (kind == "recovery") {
-            auto* f = windows::open<Forgot_Password>();
+            auto* f = app::windows::open<screens::Forgot_Password>();
             QTest::keyClicks(f->username_entry, "ada");
             f->show_question();
             settle();
@@ -447,7 +448,7 @@ private slots:
                                  "change the password"});
         } else {
             sign_in();
-            auto* g = windows::open<Generate_Window>();
+            auto* g = app::windows::open<screens::Generate_Window>();
             window = g->window_generate;
             QTest::mouseClick(g->radio_1, Qt::LeftButton);
             QTest::mouseClick(g->generate_button, Qt::LeftButton);
@@ -481,11 +482,11 @@ private slots:
         QString typed = "4";
         if (kind == "selector") {
             sign_in();
-            auto* g = windows::open<Generate_Window>();
+            auto* g = app::windows::open<screens::Generate_Window>();
             g->password_length->setValue(9);
             field = g->password_length;
         } else if (kind == "login") {
-            auto* login = windows::open<Login_Window>();
+            auto* login = app::windows::open<screens::Login_Window>();
             QTest::keyClicks(login->username_entry, "ada");
             field = login->password_entry;
             typed = "pw";
@@ -516,7 +517,7 @@ private slots:
     {
         Effects effects;
         sign_in();
-        auto* g = windows::open<Generate_Window>();
+        auto* g = app::windows::open<screens::Generate_Window>();
         QTest::mouseClick(g->radio_1, Qt::LeftButton);
         g->password_length->setValue(9);
         g->password_length->setFocus();

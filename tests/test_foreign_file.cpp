@@ -38,7 +38,7 @@ template <typename Work> QString error_of(Work&& work)
     try {
         work();
     } catch (const Error& e) {
-        return QString::fromStdString(e.what());
+        return QString::fromStdString(e.reason());
     }
     return "(none)";
 }
@@ -169,7 +169,7 @@ private slots:
         // The same file in rollback mode is read, and nothing is made beside it either.
         {
             Foreign_File file("database.db");
-            QCOMPARE(foreign_user_names(file.db()), std::vector<std::string>{"ann"});
+            QCOMPARE(user_name_list(file.db()), std::vector<std::string>{"ann"});
             QCOMPARE(read_vault(file.db(), "ann").of(Group::password).size(), std::size_t{48});
         }
         QCOMPARE(entries(), before);
@@ -203,9 +203,9 @@ private slots:
             const QString found = QString::fromStdString(table_kind_fault(db, "users_data"));
             QCOMPARE(found.contains("note, whose declared default is longer than"), fault);
             if (fault)
-                QVERIFY_THROWS_EXCEPTION(Error, foreign_user_names(db));
+                QVERIFY_THROWS_EXCEPTION(Error, user_name_list(db));
             else
-                QCOMPARE(foreign_user_names(db), std::vector<std::string>{"ann"});
+                QCOMPARE(user_name_list(db), std::vector<std::string>{"ann"});
         }
     }
 
@@ -255,7 +255,7 @@ private slots:
         Connection db("database.db", Access::read_only);
         QVERIFY(error_of([&] { user_name_list(db); }).contains("more than 100000 rows"));
         Foreign_File file("database.db");
-        QVERIFY(error_of([&] { foreign_user_names(file.db()); }).contains("more than 100000 rows"));
+        QVERIFY(error_of([&] { user_name_list(file.db()); }).contains("more than 100000 rows"));
     }
 
     // A user name from the file is a table name in a statement; it stays a name.
@@ -265,7 +265,7 @@ private slots:
         test_support::add_account("ann\"; DROP TABLE users_data; --", "pw");
         {
             Foreign_File file("database.db");
-            const auto names = foreign_user_names(file.db());
+            const auto names = user_name_list(file.db());
             QCOMPARE(names, std::vector<std::string>{"ann\"; DROP TABLE users_data; --"});
             QCOMPARE(read_vault(file.db(), names[0]).of(Group::address).size(), std::size_t{4});
         }
@@ -275,7 +275,7 @@ private slots:
             db.exec("CREATE VIEW users_data AS SELECT * FROM old");
         }
         Foreign_File file("database.db");
-        QVERIFY_THROWS_EXCEPTION(Error, foreign_user_names(file.db()));
+        QVERIFY_THROWS_EXCEPTION(Error, user_name_list(file.db()));
     }
 };
 

@@ -42,7 +42,7 @@ QString digest(const QString& text)
 }
 
 // The texts of the text buttons a user sees, in creation order.
-QStringList buttons_shown(const Forgot_Password* f)
+QStringList buttons_shown(const screens::Forgot_Password* f)
 {
     QStringList texts;
     for (const QPushButton* b : f->window_forgot->findChildren<QPushButton*>())
@@ -55,23 +55,24 @@ const QStringList user_name_stage{"Get Questions", "Clear"};
 const QStringList question_stage{"Change Password", "Clear", "Cancel"};
 const QStringList new_password_stage{"Change Password", "Clear"};
 
-Forgot_Password* open_forgot()
+screens::Forgot_Password* open_forgot()
 {
-    return windows::open<Forgot_Password>();
+    return app::windows::open<screens::Forgot_Password>();
 }
 
-Forgot_Password* at_questions(const QString& user_name)
+screens::Forgot_Password* at_questions(const QString& user_name)
 {
-    Forgot_Password* f = open_forgot();
+    screens::Forgot_Password* f = open_forgot();
     f->username_entry->setText(user_name);
     QTest::mouseClick(f->get_question_button, Qt::LeftButton);
     settle();
     return f;
 }
 
-Forgot_Password* at_new_password(const QString& user_name, const QString& answer_1, const QString& answer_2)
+screens::Forgot_Password* at_new_password(const QString& user_name, const QString& answer_1,
+                                          const QString& answer_2)
 {
-    Forgot_Password* f = at_questions(user_name);
+    screens::Forgot_Password* f = at_questions(user_name);
     f->security_answer_1_entry->setText(answer_1);
     f->security_answer_2_entry->setText(answer_2);
     QTest::mouseClick(f->change_password, Qt::LeftButton);
@@ -89,7 +90,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -99,7 +100,7 @@ private slots:
         add_usual_accounts();
         Boxes shown;
         Effects effects;
-        Forgot_Password* f = open_forgot();
+        screens::Forgot_Password* f = open_forgot();
         QCOMPARE(f->window_forgot->focusWidget(), f->username_entry);
         QCOMPARE(buttons_shown(f), user_name_stage);
 
@@ -141,7 +142,7 @@ private slots:
         QCOMPARE(stored("password", "ada"), digest("n3w pass"));
         QCOMPARE(stored("password", "zoe"), digest("zz1"));
 
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         login->login_for_use("ada", "n3w pass");
         settle();
@@ -162,7 +163,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Forgot_Password* f = at_questions(user_name);
+        screens::Forgot_Password* f = at_questions(user_name);
         QCOMPARE(
             shown.shown(),
             QStringList{
@@ -190,7 +191,7 @@ private slots:
         Boxes shown;
         Captured_Output out;
         Captured_Errors errors;
-        Forgot_Password* f = at_questions("ada");
+        screens::Forgot_Password* f = at_questions("ada");
         QCOMPARE(shown.shown(), QStringList{});
         QCOMPARE(QString::fromStdString(out.text()), QString());
         QCOMPARE(errors.text(), QString("vaultwell: get questions: no such table: users_data\n"));
@@ -242,7 +243,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Forgot_Password* f = at_new_password("ada", answer_1, answer_2);
+        screens::Forgot_Password* f = at_new_password("ada", answer_1, answer_2);
         QCOMPARE(shown.shown(), QStringList{box});
         QCOMPARE(buttons_shown(f), question_stage);
         QCOMPARE(f->security_answer_1_entry->text(), answer_1);
@@ -264,7 +265,7 @@ private slots:
         add_usual_accounts();
         Boxes shown;
         Captured_Output out;
-        Forgot_Password* f = at_questions("ada");
+        screens::Forgot_Password* f = at_questions("ada");
         {
             storage::Connection db;
             db.exec("ALTER TABLE users_data RENAME TO old_users");
@@ -284,7 +285,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Forgot_Password* f = at_questions("ada");
+        screens::Forgot_Password* f = at_questions("ada");
         f->security_answer_1_entry->setText("blue");
         QTest::mouseClick(f->cancel_changes, Qt::LeftButton);
         settle();
@@ -324,7 +325,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Forgot_Password* f = open_forgot();
+        screens::Forgot_Password* f = open_forgot();
         f->username_entry->setText("ada");
         QTest::mouseClick(f->clear_username, Qt::LeftButton);
         QCOMPARE(f->username_entry->text(), QString());
@@ -362,13 +363,13 @@ private slots:
         add_usual_accounts();
         Boxes shown;
         Effects effects;
-        Forgot_Password* f = at_new_password("ada", "blue", "tea");
+        screens::Forgot_Password* f = at_new_password("ada", "blue", "tea");
         QTest::mouseClick(f->change_password, Qt::LeftButton);
         settle();
         QCOMPARE(shown.shown(), (QStringList{granted, changed}));
         QCOMPARE(stored("password", "ada"),
                  QString("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         login->login_for_use("ada", "");
         settle();
@@ -380,7 +381,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Forgot_Password* f = at_new_password("ada", "blue", "tea");
+        screens::Forgot_Password* f = at_new_password("ada", "blue", "tea");
         f->enter_new_password_entry->setText("abc1");
         f->retype_password_entry->setText("abc2");
         QTest::mouseClick(f->change_password, Qt::LeftButton);
@@ -392,7 +393,7 @@ private slots:
         QCOMPARE(f->enter_new_password_entry->text(), QString("abc1"));
         QCOMPARE(f->retype_password_entry->text(), QString("abc2"));
         QCOMPARE(buttons_shown(f), new_password_stage);
-        QCOMPARE(windows::current_primary(), f->window_forgot);
+        QCOMPARE(app::windows::current_primary(), f->window_forgot);
         QCOMPARE(stored("password", "ada"), digest("pw"));
     }
 
@@ -412,7 +413,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Forgot_Password* f = at_new_password("ada", "blue", "tea");
+        screens::Forgot_Password* f = at_new_password("ada", "blue", "tea");
         f->enter_new_password_entry->setText("n3w");
         f->retype_password_entry->setText("n3w");
         const QPointer<QWidget> recovery = f->window_forgot;
@@ -447,9 +448,9 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Forgot_Password* f = stage == 1   ? open_forgot()
-                             : stage == 2 ? at_questions("ada")
-                                          : at_new_password("ada", "blue", "tea");
+        screens::Forgot_Password* f = stage == 1   ? open_forgot()
+                                      : stage == 2 ? at_questions("ada")
+                                                   : at_new_password("ada", "blue", "tea");
         if (stage == 3) {
             f->enter_new_password_entry->setText("n3w");
             f->retype_password_entry->setText("n3w");
@@ -458,7 +459,7 @@ private slots:
         QTest::mouseClick(f->dis, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         QCOMPARE(login->username_entry->text(), QString());
         QCOMPARE(stored("password", "ada"), digest("pw"));
@@ -468,7 +469,7 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Forgot_Password* f = at_questions("ada");
+        screens::Forgot_Password* f = at_questions("ada");
         QVERIFY(program_ends([&] { f->window_forgot->close(); }));
         QCOMPARE(visible_windows(), QStringList{});
         QCOMPARE(stored("password", "ada"), digest("pw"));
@@ -479,7 +480,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Forgot_Password* f = open_forgot();
+        screens::Forgot_Password* f = open_forgot();
         QTest::mouseClick(f->about_icon, Qt::LeftButton);
         f->username_entry->setText("ada");
         QTest::mouseClick(f->get_question_button, Qt::LeftButton);
@@ -493,7 +494,7 @@ private slots:
     {
         Work_Folder folder;
         add_usual_accounts();
-        Forgot_Password* f = open_forgot();
+        screens::Forgot_Password* f = open_forgot();
         QCOMPARE(f->window_forgot->windowTitle(), QString("Forgot Password"));
         QCOMPARE(f->window_forgot->size(), QSize(600, 500));
         QCOMPARE(f->window_forgot->minimumSize(), f->window_forgot->maximumSize());
@@ -539,7 +540,7 @@ private slots:
         QTest::keyClicks(f->security_question_1_text, "typed");
         QCOMPARE(f->security_question_1_text->toPlainText(), QString("Favourite colour?"));
         QCOMPARE(pixel(f->security_question_1_text, {f->security_question_1_text->width() - 2, 2}),
-                 look::white);
+                 app::look::white);
 
         f->security_answer_1_entry->setText("blue");
         f->security_answer_2_entry->setText("tea");
@@ -572,20 +573,20 @@ private slots:
             hover(b, false);
             QCOMPARE(pixel(b, middle), normal);
         };
-        Forgot_Password* f = open_forgot();
-        check(f->get_question_button, look::light_blue, look::gold);
-        check(f->clear_username, look::light_blue, look::gold);
+        screens::Forgot_Password* f = open_forgot();
+        check(f->get_question_button, app::look::light_blue, app::look::gold);
+        check(f->clear_username, app::look::light_blue, app::look::gold);
         f->username_entry->setText("ada");
         QTest::mouseClick(f->get_question_button, Qt::LeftButton);
         settle();
         for (QPushButton* b : {f->change_password, f->clear_answers, f->cancel_changes})
-            check(b, look::action_background, look::action_hover);
+            check(b, app::look::action_background, app::look::action_hover);
         f->security_answer_1_entry->setText("blue");
         f->security_answer_2_entry->setText("tea");
         QTest::mouseClick(f->change_password, Qt::LeftButton);
         settle();
         for (QPushButton* b : {f->change_password, f->clear_password})
-            check(b, look::action_background, look::action_background);
+            check(b, app::look::action_background, app::look::action_background);
     }
 };
 

@@ -30,12 +30,12 @@ namespace {
 const QString no_option_text = "Sorry an Error Occurred Try Again ";
 const QString copy_box = "information | Success | You have copied your password successfully";
 
-Generate_Window* open_generator()
+screens::Generate_Window* open_generator()
 {
-    return windows::open<Generate_Window>();
+    return app::windows::open<screens::Generate_Window>();
 }
 
-QRadioButton* radio(Generate_Window* g, int option)
+QRadioButton* radio(screens::Generate_Window* g, int option)
 {
     const QList<QRadioButton*> all{g->radio_1, g->radio_2, g->radio_3, g->radio_4, g->radio_5};
     return all.at(option - 1);
@@ -62,7 +62,7 @@ bool shows(QWidget* widget, QColor colour)
     return false;
 }
 
-void generate(Generate_Window* g, int option, int length)
+void generate(screens::Generate_Window* g, int option, int length)
 {
     if (option > 0)
         QTest::mouseClick(radio(g, option), Qt::LeftButton);
@@ -80,20 +80,20 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
     void the_window_opens_over_the_main_window_empty()
     {
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         QCOMPARE(g->window_generate->windowTitle(), QString("Generate Password"));
         QCOMPARE(g->window_generate->size(), QSize(500, 500));
         QCOMPARE(g->window_generate->minimumSize(), QSize(500, 500));
         QCOMPARE(g->window_generate->maximumSize(), QSize(500, 500));
-        QCOMPARE(g->window_generate->parentWidget(), windows::current_primary());
-        QCOMPARE(pixel(g->window_generate, {250, 350}), look::black);
+        QCOMPARE(g->window_generate->parentWidget(), app::windows::current_primary());
+        QCOMPARE(pixel(g->window_generate, {250, 350}), app::look::black);
         QCOMPARE(visible_windows(), (QStringList{"Generate Password", "Lockmere"}));
         QCOMPARE(g->option(), 0);
         for (int k = 1; k <= 5; ++k)
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QString, widget);
         QFETCH(Table_Row, row);
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         const std::map<QString, QWidget*> widgets{
             {"background_image", g->background_image},
             {"about_icon", g->about_icon},
@@ -163,7 +163,7 @@ private slots:
     void heading_and_button_widths()
     {
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         QCOMPARE(g->heading->text(), QString("Generate Password"));
         QCOMPARE(g->heading->font().family(), QString("arial"));
         QCOMPARE(g->heading->font().pointSize(), 18);
@@ -171,14 +171,14 @@ private slots:
         QCOMPARE(g->heading->y(), 0);
         QVERIFY(std::abs(g->heading->x() + g->heading->width() / 2 - 250) <= 1);
         // Standard action buttons ten characters wide, all alike.
-        const int ten = 10 * look::char_width(g->generate_button->font());
+        const int ten = 10 * app::look::char_width(g->generate_button->font());
         for (QPushButton* b : {g->generate_button, g->clear_button, g->exit_button}) {
             QVERIFY(b->width() >= ten);
             QCOMPARE(b->width(), g->generate_button->width());
-            QCOMPARE(look::colours_of(b).background, look::action_background);
+            QCOMPARE(app::look::colours_of(b).background, app::look::action_background);
         }
         // Four characters of text in the selector, plus its arrows.
-        const int four = 4 * look::char_width(g->password_length->font());
+        const int four = 4 * app::look::char_width(g->password_length->font());
         QVERIFY(g->password_length->width() > four);
         QVERIFY(g->password_length->width() < 2 * four + 40);
     }
@@ -198,31 +198,31 @@ private slots:
         QFETCH(int, option);
         QFETCH(QColor, colour);
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         QRadioButton* r = radio(g, option);
         QCOMPARE(r->palette().color(QPalette::WindowText), colour);
-        QCOMPARE(r->palette().color(QPalette::Window), look::black);
-        QCOMPARE(pixel(r, {r->width() - 2, 1}), look::black);
+        QCOMPARE(r->palette().color(QPalette::Window), app::look::black);
+        QCOMPARE(pixel(r, {r->width() - 2, 1}), app::look::black);
         QVERIFY(shows(r, colour));
-        QVERIFY(!shows(r, look::white));
+        QVERIFY(!shows(r, app::look::white));
         hover(r, true);
-        QCOMPARE(r->palette().color(QPalette::WindowText), look::white);
-        QCOMPARE(r->palette().color(QPalette::Window), look::black);
+        QCOMPARE(r->palette().color(QPalette::WindowText), app::look::white);
+        QCOMPARE(r->palette().color(QPalette::Window), app::look::black);
         QVERIFY(!shows(r, colour));
-        QVERIFY(shows(r, look::white));
+        QVERIFY(shows(r, app::look::white));
         hover(r, false);
         QCOMPARE(r->palette().color(QPalette::WindowText), colour);
         QVERIFY(shows(r, colour));
         // The others keep their colours meanwhile.
         for (int k = 1; k <= 5; ++k)
             if (k != option)
-                QVERIFY(radio(g, k)->palette().color(QPalette::WindowText) != look::white);
+                QVERIFY(radio(g, k)->palette().color(QPalette::WindowText) != app::look::white);
     }
 
     void options_exclude_one_another()
     {
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         QTest::mouseClick(g->radio_2, Qt::LeftButton);
         QCOMPARE(g->option(), 2);
         QTest::mouseClick(g->radio_4, Qt::LeftButton);
@@ -244,7 +244,7 @@ private slots:
         QFETCH(int, length);
         Main_Window_Open main;
         Boxes boxes;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         generate(g, option, length);
         QVERIFY(g->show_password);
         const QString result = g->show_password->text();
@@ -260,7 +260,7 @@ private slots:
         // The toolkit's button colour under the picture, not the window's black.
         QCOMPARE(pixel(g->window_generate, under_the_copy_picture(g->copy_button)),
                  QApplication::palette().color(QPalette::Button));
-        const int thirty = 30 * look::char_width(g->show_password->font());
+        const int thirty = 30 * app::look::char_width(g->show_password->font());
         QVERIFY(g->show_password->width() >= thirty && g->show_password->width() < thirty + 20);
         QCOMPARE(g->show_password->font().family(), QString("arial"));
         QCOMPARE(g->show_password->font().pointSize(), 12);
@@ -284,8 +284,9 @@ private slots:
         QFETCH(int, option);
         QFETCH(int, length);
         const std::vector<QString (*)(int)> operations{
-            &Generate_Window::generate_1, &Generate_Window::generate_2, &Generate_Window::generate_3,
-            &Generate_Window::generate_4, &Generate_Window::generate_5};
+            &screens::Generate_Window::generate_1, &screens::Generate_Window::generate_2,
+            &screens::Generate_Window::generate_3, &screens::Generate_Window::generate_4,
+            &screens::Generate_Window::generate_5};
         const QString text = operations.at(static_cast<std::size_t>(option - 1))(length);
         QCOMPARE(text.size(), length);
         for (QChar c : text)
@@ -298,8 +299,9 @@ private slots:
         // alphabet never shows is below 1e-90: every character must appear,
         // which catches an operation wired to a smaller alphabet.
         const std::vector<QString (*)(int)> operations{
-            &Generate_Window::generate_1, &Generate_Window::generate_2, &Generate_Window::generate_3,
-            &Generate_Window::generate_4, &Generate_Window::generate_5};
+            &screens::Generate_Window::generate_1, &screens::Generate_Window::generate_2,
+            &screens::Generate_Window::generate_3, &screens::Generate_Window::generate_4,
+            &screens::Generate_Window::generate_5};
         for (int option = 1; option <= 5; ++option) {
             QString seen = operations.at(static_cast<std::size_t>(option - 1))(20000);
             std::sort(seen.begin(), seen.end());
@@ -312,7 +314,7 @@ private slots:
     {
         Main_Window_Open main;
         Boxes boxes;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         generate(g, 0, 12);
         QCOMPARE(g->show_password->text(), no_option_text);
         QCOMPARE(boxes.shown(), QStringList{});
@@ -325,7 +327,7 @@ private slots:
     {
         Main_Window_Open main;
         Boxes boxes;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         generate(g, 5, 40);
         const QString first = g->show_password->text();
         QPushButton* first_copy = g->copy_button;
@@ -355,7 +357,7 @@ private slots:
     {
         QFETCH(bool, generated);
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         QTest::mouseClick(g->radio_3, Qt::LeftButton);
         g->password_length->setValue(42);
         if (generated)
@@ -384,11 +386,11 @@ private slots:
     {
         Main_Window_Open main;
         Boxes boxes;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         generate(g, 4, 16);
         const QString result = g->show_password->text();
         bool box_seen = false;
-        boxes.on_box = [&](const message_box::Box&) {
+        boxes.on_box = [&](const app::message_box::Box&) {
             box_seen = true;
             QCOMPARE(main.effects.clipboard, QStringList{});
         };
@@ -416,7 +418,7 @@ private slots:
         QFETCH(int, presses);
         QFETCH(int, end);
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         g->password_length->setValue(start);
         for (int i = 0; i < presses; ++i)
             QTest::keyClick(g->password_length, Qt::Key(key));
@@ -450,7 +452,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(int, length);
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         QTest::mouseClick(g->radio_4, Qt::LeftButton);
         g->password_length->setValue(7);
         g->password_length->setFocus();
@@ -469,10 +471,10 @@ private slots:
     {
         Main_Window_Open main;
         Boxes boxes;
-        Generate_Window* first = open_generator();
+        screens::Generate_Window* first = open_generator();
         generate(first, 2, 9);
         const QString first_result = first->show_password->text();
-        Generate_Window* second = open_generator();
+        screens::Generate_Window* second = open_generator();
         QCOMPARE(second->option(), 0);
         QVERIFY(!second->show_password);
         QCOMPARE(second->password_length->value(), 5);
@@ -485,7 +487,7 @@ private slots:
         QTest::mouseClick(first->exit_button, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), (QStringList{"Generate Password", "Lockmere"}));
-        QCOMPARE(windows::screen<Generate_Window>(second->window_generate), second);
+        QCOMPARE(app::windows::screen<screens::Generate_Window>(second->window_generate), second);
         QCOMPARE(boxes.shown(), QStringList{});
     }
 
@@ -494,7 +496,7 @@ private slots:
         Main_Window_Open main;
         open_generator();
         open_generator();
-        QTest::mouseClick(main_window::object->back_icon, Qt::LeftButton);
+        QTest::mouseClick(screens::main_window::object->back_icon, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
     }
@@ -502,7 +504,7 @@ private slots:
     void the_about_icon_opens_an_about_window_of_the_main_window()
     {
         Main_Window_Open main;
-        Generate_Window* g = open_generator();
+        screens::Generate_Window* g = open_generator();
         QTest::mouseClick(g->about_icon, Qt::LeftButton);
         QTest::mouseClick(g->about_icon, Qt::LeftButton);
         QCOMPARE(visible_windows(), (QStringList{"About", "About", "Generate Password", "Lockmere"}));

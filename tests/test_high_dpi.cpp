@@ -106,7 +106,7 @@ Shown_Window editor(Group group, const QString& slot)
 {
     show_slot(group, slot);
     settle();
-    slot_editor::Editor* e = open_editors(group).back();
+    screens::slot_editor::Editor* e = open_editors(group).back();
     QList<std::pair<QWidget*, QString>> pictures{{e->about_icon, "about.png"}, {e->line, "line.png"}};
     for (QPushButton* copy : e->copy_buttons)
         if (copy)
@@ -119,24 +119,24 @@ const QHash<QString, Opener>& openers()
     static const QHash<QString, Opener> all{
         {"login",
          [] {
-             auto* w = windows::open<Login_Window>();
+             auto* w = app::windows::open<screens::Login_Window>();
              return Shown_Window{w->window_login, {{w->about_icon, "about.png"}}};
          }},
         {"sign-up",
          [] {
-             auto* w = windows::open<Sign_Up_Window>();
+             auto* w = app::windows::open<screens::Sign_Up_Window>();
              return Shown_Window{w->window_sign_up, {{w->about_icon, "about.png"}}};
          }},
         {"recovery",
          [] {
-             auto* w = windows::open<Forgot_Password>();
+             auto* w = app::windows::open<screens::Forgot_Password>();
              return Shown_Window{
                  w->window_forgot,
                  {{w->about_icon, "about.png"}, {w->dis, "back.png"}, {w->happy, "happy.png"}}};
          }},
         {"main",
          [] {
-             auto* m = main_window::object;
+             auto* m = screens::main_window::object;
              return Shown_Window{m->window_main,
                                  {{m->about_icon, "about.png"},
                                   {m->back_icon, "back.png"},
@@ -148,7 +148,7 @@ const QHash<QString, Opener>& openers()
         {"address editor", [] { return editor(Group::address, "address_box_1"); }},
         {"generator",
          [] {
-             auto* w = windows::open<Generate_Window>();
+             auto* w = app::windows::open<screens::Generate_Window>();
              // With a password made, so the result row and its copy button are shown too.
              QTest::mouseClick(w->radio_3, Qt::LeftButton);
              QTest::mouseClick(w->generate_button, Qt::LeftButton);
@@ -160,12 +160,12 @@ const QHash<QString, Opener>& openers()
          }},
         {"about",
          [] {
-             auto* w = windows::open<About_Window>();
+             auto* w = app::windows::open<screens::About_Window>();
              return Shown_Window{w->window_about, {{w->my_label, "my_image.png"}}};
          }},
         {"deletion",
          [] {
-             auto* w = windows::open<Delete_Window>("ada");
+             auto* w = app::windows::open<screens::Delete_Window>("ada");
              return Shown_Window{
                  w->window_delete,
                  {{w->about_icon, "about.png"}, {w->background_image, "line.png"}, {w->sorry, "sorry.png"}}};
@@ -208,7 +208,7 @@ private slots:
     void init() { session = std::make_unique<Main_Window_Open>(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
         session.reset();
     }
@@ -252,10 +252,10 @@ private slots:
         if (larger_file == "only it")
             QVERIFY(QFile::remove(folder.path() + "/resources/about.png"));
         if (shown.isEmpty()) {
-            QVERIFY_THROWS_EXCEPTION(std::runtime_error, resources::picture("about.png", ratio));
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, app::resources::picture("about.png", ratio));
             return;
         }
-        const QPixmap pixmap = resources::picture("about.png", ratio);
+        const QPixmap pixmap = app::resources::picture("about.png", ratio);
         QCOMPARE(pixmap.devicePixelRatio(), shown.contains("@2x") ? 2.0 : 1.0);
         QCOMPARE(pixmap.deviceIndependentSize().toSize(), QSize(32, 32));
         QString why;

@@ -10,7 +10,7 @@ class Test_Hook : public QObject
 private slots:
     void a_call_reaches_the_function_only_while_its_guard_lives()
     {
-        Hook<const QString&> hook;
+        app::Hook<const QString&> hook;
         QStringList calls;
         QVERIFY(!hook.take("before"));
         {
@@ -23,7 +23,7 @@ private slots:
 
     void nested_guards_put_back_the_function_before_them()
     {
-        Hook<const QString&> hook;
+        app::Hook<const QString&> hook;
         QStringList outer;
         QStringList inner;
         const auto recorder = hook.set([&](const QString& call) { outer << call; });

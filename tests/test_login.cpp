@@ -19,9 +19,9 @@ using namespace test_support;
 
 namespace {
 
-Login_Window* open_login()
+screens::Login_Window* open_login()
 {
-    return windows::open<Login_Window>();
+    return app::windows::open<screens::Login_Window>();
 }
 
 // Two accounts: ada (password "pw") and zoe, whose password is the empty text.
@@ -41,7 +41,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -130,14 +130,14 @@ private slots:
         Effects effects;
         Boxes shown;
         Captured_Output out;
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         login->username_entry->setText(user);
         login->password_entry->setText(password);
         QTest::mouseClick(login->login_button, Qt::LeftButton);
         settle();
 
         QCOMPARE(shown.shown(), boxes);
-        QCOMPARE(windows::current_primary()->windowTitle(), then);
+        QCOMPARE(app::windows::current_primary()->windowTitle(), then);
         QCOMPARE(QString::fromStdString(out.text()), printed);
         if (then == "Login Page") {
             // A refused press leaves both fields as typed.
@@ -145,7 +145,7 @@ private slots:
             QCOMPARE(login->password_entry->text(), password);
         } else {
             QCOMPARE(visible_windows(), QStringList{"Lockmere"});
-            QCOMPARE(main_window::object->user_name, user);
+            QCOMPARE(screens::main_window::object->user_name, user);
             QCOMPARE(effects.music, QStringList{"play resources/pleasant.wav"});
         }
     }
@@ -156,11 +156,11 @@ private slots:
         add_account("o'neil", "x", "Jean Luc", "O'Neil");
         Effects effects;
         Boxes shown;
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         login->login_for_use("o'neil", "x");
         settle();
-        QCOMPARE(main_window::object->greet_label->text(), QString("Hello! Jean Luc O'Neil"));
-        QCOMPARE(main_window::object->full_name, QString("Jean Luc O'Neil"));
+        QCOMPARE(screens::main_window::object->greet_label->text(), QString("Hello! Jean Luc O'Neil"));
+        QCOMPARE(screens::main_window::object->full_name, QString("Jean Luc O'Neil"));
     }
 
     void a_refused_press_remembers_nothing()
@@ -169,13 +169,13 @@ private slots:
         add_usual_accounts();
         Effects effects;
         Boxes shown;
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         login->login_for_use("ada", "nope");
         QCOMPARE(shown.shown().size(), 1);
         login->login_for_use("ada", "pw");
         settle();
         QCOMPARE(shown.shown().size(), 1);
-        QCOMPARE(windows::current_primary()->windowTitle(), QString("Lockmere"));
+        QCOMPARE(app::windows::current_primary()->windowTitle(), QString("Lockmere"));
     }
 
     void the_password_never_reaches_the_screen_or_output()
@@ -184,7 +184,7 @@ private slots:
         add_usual_accounts();
         Boxes shown;
         Captured_Output out;
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         QTest::keyClicks(login->password_entry, "hunter2");
         QCOMPARE(login->password_entry->displayText(), QString("*******"));
         login->username_entry->setText("hunter2-is-not-a-user");
@@ -197,7 +197,7 @@ private slots:
     void clear_empties_both_fields_and_puts_focus_on_the_user_name()
     {
         Work_Folder folder;
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         login->username_entry->setText("ada");
         login->password_entry->setText("secret");
         login->password_entry->setFocus();
@@ -212,7 +212,7 @@ private slots:
         Work_Folder folder;
         add_usual_accounts();
         Boxes shown;
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         login->username_entry->setText("ada");
         login->password_entry->setText("pw");
         QTest::keyClick(login->username_entry, Qt::Key_Return);
@@ -220,13 +220,13 @@ private slots:
         QTest::keyClick(login->password_entry, Qt::Key_Enter);
         settle();
         QCOMPARE(shown.shown(), QStringList{});
-        QCOMPARE(windows::current_primary()->windowTitle(), QString("Login Page"));
+        QCOMPARE(app::windows::current_primary()->windowTitle(), QString("Login Page"));
     }
 
     void the_user_name_field_has_the_focus_and_tab_follows_the_table()
     {
         Work_Folder folder;
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         QCOMPARE(login->window_login->focusWidget(), login->username_entry);
         QList<QWidget*> chain;
         QWidget* w = login->about_icon;
@@ -254,19 +254,19 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, title);
         Work_Folder folder;
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         QTest::mouseClick(link == "sign_up" ? login->sign_up_button : login->forgot_password_button,
                           Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{title});
-        QCOMPARE(windows::current_primary()->windowTitle(), title);
+        QCOMPARE(app::windows::current_primary()->windowTitle(), title);
     }
 
     void the_about_icon_opens_about_windows_that_go_with_the_screen()
     {
         Work_Folder folder;
         add_usual_accounts();
-        Login_Window* login = open_login();
+        screens::Login_Window* login = open_login();
         QTest::mouseClick(login->about_icon, Qt::LeftButton);
         QTest::mouseClick(login->about_icon, Qt::LeftButton);
         QCOMPARE(visible_windows(), (QStringList{"About", "About", "Login Page"}));
@@ -283,9 +283,9 @@ private slots:
         Effects effects;
         open_login()->login_for_use("ada", "pw");
         settle();
-        QTest::mouseClick(main_window::object->back_icon, Qt::LeftButton);
+        QTest::mouseClick(screens::main_window::object->back_icon, Qt::LeftButton);
         settle();
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         QCOMPARE(login->username_entry->text(), QString());
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(effects.music, QStringList{"play resources/pleasant.wav"});
         login->login_for_use("zoe", "");
         settle();
-        QCOMPARE(main_window::object->greet_label->text(), QString("Hello! Zoe Quinn"));
+        QCOMPARE(screens::main_window::object->greet_label->text(), QString("Hello! Zoe Quinn"));
         QCOMPARE(effects.music, (QStringList{"play resources/pleasant.wav", "play resources/pleasant.wav"}));
     }
 };

@@ -30,7 +30,7 @@ bool shows_colour(QWidget* widget, QColor colour)
     return false;
 }
 
-QWidget* widget_named(Login_Window* login, const QString& role)
+QWidget* widget_named(screens::Login_Window* login, const QString& role)
 {
     const QHash<QString, QWidget*> widgets{{"heading", login->heading},
                                            {"username_label", login->username_label},
@@ -56,22 +56,22 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
     void the_login_frame()
     {
         Work_Folder folder;
-        auto* login = windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         QWidget* w = login->window_login;
         QCOMPARE(w->windowTitle(), QString("Login Page"));
         QCOMPARE(w->size(), QSize(400, 270));
         QCOMPARE(w->minimumSize(), QSize(400, 270));
         QCOMPARE(w->maximumSize(), QSize(400, 270));
         QVERIFY(!w->windowIcon().isNull());
-        QCOMPARE(pixel(w, {395, 265}), look::black);
-        QCOMPARE(pixel(w, {200, 140}), look::black);
+        QCOMPARE(pixel(w, {395, 265}), app::look::black);
+        QCOMPARE(pixel(w, {200, 140}), app::look::black);
     }
 
     void the_login_widgets_data()
@@ -84,32 +84,32 @@ private slots:
 
         const QColor none;
         QTest::addRow("heading") << "heading" << Table_Row{{-1, 0}, "Please Login!!!", "arial", 18, true} << 0
-                                 << look::black << look::orange;
+                                 << app::look::black << app::look::orange;
         QTest::addRow("user name label")
             << "username_label" << Table_Row{{10, 60}, "Username:", "timesnewroman", 15, false} << 0
-            << look::black << look::white;
+            << app::look::black << app::look::white;
         QTest::addRow("about icon") << "about_icon" << Table_Row{{365, 0}, "", "", 0, false} << 0
-                                    << look::black << none;
+                                    << app::look::black << none;
         QTest::addRow("user name field") << "username_entry" << Table_Row{{125, 60}, "", "arial", 15, false}
                                          << 20 << QColor(0xC0, 0xC0, 0xC0) << none;
         QTest::addRow("password label")
-            << "password" << Table_Row{{10, 100}, "Password:", "timesnewroman", 15, false} << 0 << look::black
-            << look::white;
+            << "password" << Table_Row{{10, 100}, "Password:", "timesnewroman", 15, false} << 0
+            << app::look::black << app::look::white;
         QTest::addRow("password field") << "password_entry" << Table_Row{{125, 100}, "", "arial", 15, false}
                                         << 20 << QColor(0xC0, 0xC0, 0xC0) << none;
         QTest::addRow("login") << "login_button" << Table_Row{{50, 150}, "Login", "consolas", 13, true} << 8
-                               << QColor(0xf1, 0xf5, 0xe0) << look::black;
+                               << QColor(0xf1, 0xf5, 0xe0) << app::look::black;
         QTest::addRow("clear") << "clear_button" << Table_Row{{170, 150}, "Clear", "consolas", 13, true} << 8
-                               << QColor(0xf1, 0xf5, 0xe0) << look::black;
+                               << QColor(0xf1, 0xf5, 0xe0) << app::look::black;
         QTest::addRow("exit") << "exit_button" << Table_Row{{290, 150}, "Exit", "consolas", 13, true} << 8
-                              << QColor(0xf1, 0xf5, 0xe0) << look::black;
+                              << QColor(0xf1, 0xf5, 0xe0) << app::look::black;
         QTest::addRow("sign-up link")
             << "sign_up_button" << Table_Row{{110, 200}, "Not a user! Sign Up Here", "Maiandra GD", 12, false}
-            << 0 << look::black << look::white;
+            << 0 << app::look::black << app::look::white;
         QTest::addRow("recovery link")
             << "forgot_password_button"
             << Table_Row{{30, 230}, "Forgot Password - Recover your account here", "Maiandra GD", 12, false}
-            << 0 << look::black << look::white;
+            << 0 << app::look::black << app::look::white;
     }
     void the_login_widgets()
     {
@@ -120,7 +120,7 @@ private slots:
         QFETCH(QColor, foreground);
 
         Work_Folder folder;
-        auto* login = windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         QWidget* w = widget_named(login, role);
         check_table_row(w, row);
         if (QTest::currentTestFailed())
@@ -140,11 +140,11 @@ private slots:
     void action_buttons_light_up_under_the_pointer()
     {
         Work_Folder folder;
-        auto* login = windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         for (QPushButton* button : {login->login_button, login->clear_button, login->exit_button}) {
             hover(button, true);
             QCOMPARE(pixel(button, {3, 3}), QColor(0xa3, 0xff, 0xb3));
-            QVERIFY(shows_colour(button, look::black));
+            QVERIFY(shows_colour(button, app::look::black));
             hover(button, false);
             QCOMPARE(pixel(button, {3, 3}), QColor(0xf1, 0xf5, 0xe0));
         }
@@ -155,13 +155,13 @@ private slots:
         QTest::addColumn<int>("relief");
         QTest::addColumn<QStringList>("edges"); // top outer, top inner, bottom inner, bottom outer
         QTest::addColumn<QStringList>("pressed");
-        QTest::addRow("flat") << int(look::Relief::flat)
+        QTest::addRow("flat") << int(app::look::Relief::flat)
                               << QStringList{"#ffc0cb", "#ffc0cb", "#ffc0cb", "#ffc0cb"}
                               << QStringList{"#ffc0cb", "#ffc0cb", "#ffc0cb", "#ffc0cb"};
-        QTest::addRow("groove") << int(look::Relief::groove)
+        QTest::addRow("groove") << int(app::look::Relief::groove)
                                 << QStringList{"#a0a0a0", "#f0f0f0", "#a0a0a0", "#f0f0f0"}
                                 << QStringList{"#a0a0a0", "#a0a0a0", "#f0f0f0", "#f0f0f0"};
-        QTest::addRow("raised") << int(look::Relief::raised)
+        QTest::addRow("raised") << int(app::look::Relief::raised)
                                 << QStringList{"#ffffff", "#ffffff", "#d8d8d8", "#d8d8d8"}
                                 << QStringList{"#d8d8d8", "#d8d8d8", "#ffffff", "#ffffff"};
     }
@@ -171,12 +171,13 @@ private slots:
         QFETCH(QStringList, edges);
         QFETCH(QStringList, pressed);
         Work_Folder folder;
-        QWidget* window = windows::primary("Relief", {300, 100});
-        QPushButton* b = look::button(
+        QWidget* window = app::windows::primary("Relief", {300, 100});
+        QPushButton* b = app::look::button(
             window, "Press", {10, 10},
-            {{"arial", 12}, {look::pink, look::black}, {}, look::Relief(relief), 10}, "press", [] {});
-        windows::show(window);
-        const int border = relief == int(look::Relief::flat) ? 0 : 2;
+            {{"arial", 12}, {app::look::pink, app::look::black}, {}, app::look::Relief(relief), 10}, "press",
+            [] {});
+        app::windows::show(window);
+        const int border = relief == int(app::look::Relief::flat) ? 0 : 2;
         auto edge_colours = [b] {
             const int x = b->width() / 2;
             const int h = b->height();
@@ -184,8 +185,8 @@ private slots:
                                pixel(b, {x, h - 1}).name()};
         };
         QCOMPARE(edge_colours(), edges);
-        QCOMPARE(pixel(b, {border + 1, b->height() / 2}), look::pink);
-        QVERIFY(shows_colour(b, look::black));
+        QCOMPARE(pixel(b, {border + 1, b->height() / 2}), app::look::pink);
+        QVERIFY(shows_colour(b, app::look::black));
         b->setDown(true);
         QCOMPARE(edge_colours(), pressed);
         b->setDown(false);
@@ -195,16 +196,16 @@ private slots:
     void entry_fields_are_grey_with_a_thin_border_and_mask_with_stars()
     {
         Work_Folder folder;
-        auto* login = windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         for (QLineEdit* entry : {login->username_entry, login->password_entry}) {
             const int x = entry->width() - 3;
             QCOMPARE(pixel(entry, {x, 0}), QColor(0x80, 0x80, 0x80));
             QCOMPARE(pixel(entry, {x, entry->height() - 1}), QColor(0x80, 0x80, 0x80));
-            QCOMPARE(pixel(entry, {x, entry->height() / 2}), look::entry_background);
+            QCOMPARE(pixel(entry, {x, entry->height() / 2}), app::look::entry_background);
         }
         QTest::keyClicks(login->password_entry, "secret");
         QCOMPARE(login->password_entry->displayText(), QString("******"));
-        QVERIFY(shows_colour(login->password_entry, look::black));
+        QVERIFY(shows_colour(login->password_entry, app::look::black));
         QCOMPARE(login->username_entry->height(), login->password_entry->height());
     }
 
@@ -234,11 +235,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, stars);
         Work_Folder folder;
-        QWidget* window = windows::primary("Masks", {400, 200});
-        QLineEdit* field = look::masked_field(window, {10, 10});
-        QLineEdit* same = look::masked_field(window, {10, 50});
-        QLineEdit* one_more = look::masked_field(window, {10, 90});
-        windows::show(window);
+        QWidget* window = app::windows::primary("Masks", {400, 200});
+        QLineEdit* field = app::look::masked_field(window, {10, 10});
+        QLineEdit* same = app::look::masked_field(window, {10, 50});
+        QLineEdit* one_more = app::look::masked_field(window, {10, 90});
+        app::windows::show(window);
         field->setText(text);
         QCOMPARE(field->text(), text);
         // Fields of plain letters, drawn by the toolkit, show as many stars.
@@ -284,9 +285,9 @@ private slots:
     void keys_in_a_masked_field_step_over_whole_characters()
     {
         Work_Folder folder;
-        QWidget* window = windows::primary("Masks", {400, 200});
-        QLineEdit* field = look::masked_field(window, {10, 10});
-        windows::show(window);
+        QWidget* window = app::windows::primary("Masks", {400, 200});
+        QLineEdit* field = app::look::masked_field(window, {10, 10});
+        app::windows::show(window);
         field->setFocus();
         field->setText(QString::fromUtf8("a😀b"));
         QTest::keyClick(field, Qt::Key_End);
@@ -319,9 +320,9 @@ private slots:
     void the_pointer_never_puts_the_cursor_inside_a_character()
     {
         Work_Folder folder;
-        QWidget* window = windows::primary("Masks", {400, 200});
-        QLineEdit* field = look::masked_field(window, {10, 10});
-        windows::show(window);
+        QWidget* window = app::windows::primary("Masks", {400, 200});
+        QLineEdit* field = app::look::masked_field(window, {10, 10});
+        app::windows::show(window);
         field->setText(QString::fromUtf8("a😀b😀c"));
         const QList<int> between{0, 1, 3, 4, 6, 7};
         QList<int> reached;
@@ -348,7 +349,7 @@ private slots:
     {
         Work_Folder folder;
         folder.copy_resources();
-        auto* login = windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         const QPoint centre(login->about_icon->width() / 2, login->about_icon->height() / 2);
         const QColor original = pixel(login->about_icon, centre);
         QVERIFY(original != QColor(Qt::green));
@@ -357,19 +358,19 @@ private slots:
         green.fill(Qt::green);
         QVERIFY(QFile::remove("resources/about.png"));
         QVERIFY(green.save("resources/about.png"));
-        login = windows::open<Login_Window>();
+        login = app::windows::open<screens::Login_Window>();
         QCOMPARE(pixel(login->about_icon, centre), QColor(Qt::green));
 
         QVERIFY(QFile::remove("resources/about.png"));
         QVERIFY(QFile::copy(QStringLiteral(VAULTWELL_RESOURCES) + "/about.png", "resources/about.png"));
-        login = windows::open<Login_Window>();
+        login = app::windows::open<screens::Login_Window>();
         QCOMPARE(pixel(login->about_icon, centre), original);
     }
 
     void links_underline_under_the_pointer()
     {
         Work_Folder folder;
-        auto* login = windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         for (QPushButton* link : {login->sign_up_button, login->forgot_password_button}) {
             QVERIFY(!link->font().underline());
             hover(link, true);

@@ -24,15 +24,15 @@ using namespace test_support;
 
 namespace {
 
-Main_Window& main()
+screens::Main_Window& main()
 {
-    return *main_window::object;
+    return *screens::main_window::object;
 }
 
 // Signs ada in as the login screen would.
 void sign_in(const QString& user = "ada", const QString& full_name = "Ada Lovelace")
 {
-    call_main(user, full_name);
+    screens::call_main(user, full_name);
 }
 
 QStringList texts(const std::vector<QPushButton*>& buttons)
@@ -47,7 +47,7 @@ QStringList text_colours(const std::vector<QPushButton*>& buttons)
 {
     QStringList list;
     for (const QPushButton* b : buttons)
-        list << look::colours_of(b).text.name();
+        list << app::look::colours_of(b).text.name();
     return list;
 }
 
@@ -81,7 +81,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -123,12 +123,12 @@ private slots:
                                                         : QPoint(20 + 260 * (n - 1), 500);
                 QCOMPARE(b->pos(), at);
                 QCOMPARE(b->text(), QString("empty"));
-                QCOMPARE(look::colours_of(b).text, look::red);
-                QCOMPARE(look::colours_of(b).background, g.background);
+                QCOMPARE(app::look::colours_of(b).text, app::look::red);
+                QCOMPARE(app::look::colours_of(b).background, g.background);
                 QCOMPARE(b->font().family(), g.family);
                 QCOMPARE(b->font().pointSize(), g.points);
                 QCOMPARE(b->font().bold(), g.bold);
-                const int char_width = look::char_width(b->font());
+                const int char_width = app::look::char_width(b->font());
                 QVERIFY2(b->width() >= g.chars * char_width && b->width() < (g.chars + 2) * char_width,
                          qPrintable(slot));
             }
@@ -163,20 +163,20 @@ private slots:
         QCOMPARE(main().address_boxes->pos(), QPoint(450, 470));
         QCOMPARE(main().delete_account->text(), QString("Delete Your Account"));
         QCOMPARE(main().delete_account->pos(), QPoint(955, 570));
-        QCOMPARE(look::colours_of(main().delete_account).background, look::red);
-        QCOMPARE(look::colours_of(main().delete_account).text, look::white);
+        QCOMPARE(app::look::colours_of(main().delete_account).background, app::look::red);
+        QCOMPARE(app::look::colours_of(main().delete_account).text, app::look::white);
         QCOMPARE(main().play_button->pos(), QPoint(5, 565));
         QCOMPARE(main().pause_button->pos(), QPoint(40, 565));
         QCOMPARE(main().generate_password->text(), QString("Generate a Password"));
         QCOMPARE(main().generate_password->pos(), QPoint(80, 570));
-        QCOMPARE(look::colours_of(main().generate_password).background, QColor("#80ff84"));
-        QCOMPARE(look::colours_of(main().generate_password).text, QColor("#000675"));
+        QCOMPARE(app::look::colours_of(main().generate_password).background, QColor("#80ff84"));
+        QCOMPARE(app::look::colours_of(main().generate_password).text, QColor("#000675"));
         hover(main().generate_password, true);
-        QCOMPARE(look::colours_of(main().generate_password).background, QColor("#ffc9e2"));
-        QCOMPARE(look::colours_of(main().generate_password).text, QColor("#190054"));
+        QCOMPARE(app::look::colours_of(main().generate_password).background, QColor("#ffc9e2"));
+        QCOMPARE(app::look::colours_of(main().generate_password).text, QColor("#190054"));
         hover(main().generate_password, false);
-        QCOMPARE(look::colours_of(main().generate_password).background, QColor("#80ff84"));
-        QCOMPARE(look::colours_of(main().generate_password).text, QColor("#000675"));
+        QCOMPARE(app::look::colours_of(main().generate_password).background, QColor("#80ff84"));
+        QCOMPARE(app::look::colours_of(main().generate_password).text, QColor("#000675"));
         // The finished window takes the keyboard focus.
         settle();
         QCOMPARE(QApplication::activeWindow(), w);
@@ -219,7 +219,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, colour);
-        QCOMPARE(Main_Window::change_color(name), colour);
+        QCOMPARE(screens::Main_Window::change_color(name), colour);
 
         // As the user sees it on a slot button.
         Work_Folder folder;
@@ -229,7 +229,7 @@ private slots:
         sign_in();
         QPushButton* b = main().slot_button("payment_options_2");
         QCOMPARE(b->text(), name);
-        QCOMPARE(look::colours_of(b).text, colour == "red" ? look::red : look::green);
+        QCOMPARE(app::look::colours_of(b).text, colour == "red" ? app::look::red : app::look::green);
     }
 
     void a_refresh_sets_every_label_by_position()
@@ -262,13 +262,13 @@ private slots:
         sign_in();
         for (QPushButton* b : {main().slot_button("address_box_1"), main().slot_button("address_box_2"),
                                main().slot_button("data_5"), main().slot_button("payment_options_5")}) {
-            const look::Colours before = look::colours_of(b);
+            const app::look::Colours before = app::look::colours_of(b);
             hover(b, true);
-            QCOMPARE(look::colours_of(b).background, look::white);
-            QCOMPARE(look::colours_of(b).text, before.text);
+            QCOMPARE(app::look::colours_of(b).background, app::look::white);
+            QCOMPARE(app::look::colours_of(b).text, before.text);
             hover(b, false);
-            QCOMPARE(look::colours_of(b).background, before.background);
-            QCOMPARE(look::colours_of(b).text, before.text);
+            QCOMPARE(app::look::colours_of(b).background, before.background);
+            QCOMPARE(app::look::colours_of(b).text, before.text);
         }
     }
 
@@ -307,7 +307,7 @@ private slots:
         main().change_the_payment_box_name("ada");
         QCOMPARE(QString::fromStdString(out.text()), QString("no such table: ada_payment\n"));
         QCOMPARE(texts(main().payment_buttons), (QStringList{"Visa", "empty", "empty", "empty", "empty"}));
-        QCOMPARE(look::colours_of(main().slot_button("payment_options_1")).text, look::green);
+        QCOMPARE(app::look::colours_of(main().slot_button("payment_options_1")).text, app::look::green);
     }
 
     void start_ui_goes_on_past_a_refresh_that_fails()
@@ -402,13 +402,15 @@ private slots:
         sign_in();
         Boxes boxes;
         std::size_t editors_while_warned = 99;
-        boxes.on_box = [&](const message_box::Box&) { editors_while_warned = open_editors(group).size(); };
+        boxes.on_box = [&](const app::message_box::Box&) {
+            editors_while_warned = open_editors(group).size();
+        };
         QTest::mouseClick(main().slot_button(slot), Qt::LeftButton);
 
         QCOMPARE(boxes.shown(), warned ? QStringList{open_first_time} : QStringList{});
         if (warned)
             QCOMPARE(editors_while_warned, std::size_t(0)); // the editor waits for the box
-        std::vector<slot_editor::Editor*> editors = open_editors(group);
+        std::vector<screens::slot_editor::Editor*> editors = open_editors(group);
         QCOMPARE(editors.size(), std::size_t(1));
         QCOMPARE(editors[0]->texts(), shown);
         QCOMPARE(editors[0]->slot, slot);
@@ -481,14 +483,15 @@ private slots:
         write_slot("zoe", Group::password, "data_2", {"Zoe mail", "zoe@x"});
         write_slot("zoe", Group::address, "address_box_1", {"Zoe home"});
         Effects effects;
-        auto* login = windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         login->login_for_use("ada", "pw");
         settle();
         QCOMPARE(main().slot_button("data_1")->text(), QString("Ada mail"));
         QTest::mouseClick(main().back_icon, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
-        windows::screen<Login_Window>(windows::current_primary())->login_for_use("zoe", "pw");
+        app::windows::screen<screens::Login_Window>(app::windows::current_primary())
+            ->login_for_use("zoe", "pw");
         settle();
         QCOMPARE(main().greet_label->text(), QString("Hello! Zoe Quinn"));
         QCOMPARE(main().user_name, QString("zoe"));
@@ -540,7 +543,7 @@ private slots:
         QTest::mouseClick(main().delete_account, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Delete users's Account"});
-        auto* deletion = windows::screen<Delete_Window>(windows::current_primary());
+        auto* deletion = app::windows::screen<screens::Delete_Window>(app::windows::current_primary());
         QVERIFY(deletion);
         QCOMPARE(deletion->user_name, QString("o\"neil"));
         QVERIFY(!main().window_main);

@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
 #include <unistd.h>
 
@@ -71,8 +70,9 @@ void put(const std::string& path, Group group, int slot, const std::string& name
         std::fill(values.begin(), values.end(), std::string());
         values[0] = "empty";
     }
+    Transaction transaction(db);
     save_slot(db, "ann", group, slot_id(group, slot), values);
-    db.commit();
+    transaction.commit();
 }
 
 // A slot's columns after val_no as stored: texts in quotes, numbers bare, NULL as NULL.
@@ -538,8 +538,7 @@ void Test_Merge::a_merge_that_cannot_be_done_changes_nothing_data()
            "types, in their order; nothing was merged\n";
     QTest::addRow("a missing row in OTHER")
         << merge << password << "DELETE FROM ann_payment WHERE val_no = 'payment_options_5'" << 1
-        << "vaultwell-cli merge: other.db: ann_payment does not have one row for each of its 5 slots; "
-           "nothing was merged\n";
+        << "vaultwell-cli merge: other.db: ann_payment has 4 rows instead of 5; nothing was merged\n";
     QTest::addRow("not a database")
         << merge << password << "(garbage)" << 1
         << "vaultwell-cli merge: other.db: file is not a database; nothing was merged\n";
@@ -562,10 +561,7 @@ void Test_Merge::a_merge_that_cannot_be_done_changes_nothing()
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray(4096, 'x'));
     } else if (!sql.isEmpty()) {
-        QProcess sqlite;
-        sqlite.start("sqlite3", {"other.db", sql});
-        QVERIFY(sqlite.waitForFinished(10000));
-        QCOMPARE(sqlite.exitCode(), 0);
+        QCOMPARE(test_support::run_process("sqlite3", {"other.db", sql}, "").status, 0);
     }
     const QByteArray before = bytes("database.db");
     const QByteArray other_before = bytes("other.db");
@@ -585,13 +581,13 @@ void Test_Merge::a_merge_waits_for_a_running_programs_write_and_then_fails_whole
     lay_out(empty, empty, "B");
     {
         Connection program;
-        program.begin();
+        Transaction transaction(program);
         save_slot(program, "ann", Group::password, "data_9", values_of(Group::password, "Program"));
         const Run run = cli({"merge", "ann", "other.db"});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err,
                  QString("vaultwell-cli merge: database.db: database is locked; nothing was merged\n"));
-        program.commit();
+        transaction.commit();
     }
     QCOMPARE(name_in("database.db", Group::password, 2), QString("empty"));
     QCOMPARE(name_in("database.db", Group::password, 9), QString("Program"));
@@ -647,13 +643,10 @@ void Test_Merge::check_lists_conflict_copies_with_the_merge_to_run()
     QCOMPARE(run.out, finding + "\nsub/database.db: 1 problem found\n");
 
     // The command as printed does the merge.
-    QProcess shell;
     const QString command = finding.section("merge it with: vaultwell-cli", 1);
-    shell.start("sh", {"-c", QStringLiteral(VAULTWELL_CLI) + command});
-    shell.write(password + "\n");
-    shell.closeWriteChannel();
-    QVERIFY(shell.waitForFinished(30000));
-    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(test_support::run_process("sh", {"-c", QStringLiteral(VAULTWELL_CLI) + command}, password + "\n")
+                 .status,
+             0);
     QCOMPARE(name_in("sub/database.db", Group::password, 2), QString("B"));
 
     // Then the copy holds nothing the file lacks, which check says.
@@ -680,12 +673,13 @@ void Test_Merge::check_names_each_account_of_a_copy_and_one_it_cannot_read()
     QVERIFY(QFile::copy("database.db", copy));
     {
         Connection other(copy.toStdString());
+        Transaction transaction(other);
         for (const std::string user : {"ann", "o'hara"})
             save_slot(other, user, Group::address, "address_box_2", values_of(Group::address, "Home"));
         other.exec(
             "INSERT INTO users_data SELECT 'bob', password, first_name, last_name, question_1, answer_1, "
             "question_2, answer_2 FROM users_data LIMIT 1");
-        other.commit();
+        transaction.commit();
     }
     // A slot only the file holds is nothing the copy holds.
     put("database.db", Group::password, 3, "Kept");
@@ -827,9 +821,10 @@ void Test_Merge::other_accounts_of_the_copy_are_named_with_their_merge()
     lay_out(empty, empty, "B");
     {
         Connection other("other.db");
+        Transaction transaction(other);
         save_slot(other, "bob", Group::payment, "payment_options_2", values_of(Group::payment, "Card"));
         save_slot(other, "bob", Group::payment, "payment_options_3", values_of(Group::payment, "Visa"));
-        other.commit();
+        transaction.commit();
     }
     const QString bob =
         "other account: \"bob\" holds 2 slots in the other copy that database.db lacks; merge it "

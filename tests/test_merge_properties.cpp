@@ -57,6 +57,7 @@ public:
     static std::unique_ptr<Vault> with(const Names& names)
     {
         auto vault = blank().copy();
+        Transaction transaction(vault->db_);
         for (Group group : all_groups) {
             const auto& list = names[static_cast<std::size_t>(group)];
             for (std::size_t k = 0; k < list.size(); ++k)
@@ -64,7 +65,7 @@ public:
                     save_slot(vault->db_, user, group, slot_id(group, static_cast<int>(k) + 1),
                               values_of(group, list[k]));
         }
-        vault->db_.commit();
+        transaction.commit();
         return vault;
     }
 
@@ -82,8 +83,9 @@ public:
     {
         const Vault_Copy ancestor = base ? base->read() : Vault_Copy{};
         const Merge_Plan plan = plan_merge(read(), there.read(), base ? &ancestor : nullptr);
+        Transaction transaction(db_);
         apply_merge(db_, user, plan);
-        db_.commit();
+        transaction.commit();
         return plan;
     }
 
@@ -98,9 +100,10 @@ private:
             const std::string path = dir.path().toStdString() + "/database.db";
             provision(path);
             Connection file(path);
+            Transaction transaction(file);
             register_account(file, {user, secret_digest("pw"), "Ann", "Lee", "Colour?", secret_digest("blue"),
                                     "Drink?", secret_digest("tea")});
-            file.commit();
+            transaction.commit();
             copy_database(file, vault.db_);
             made = true;
         }

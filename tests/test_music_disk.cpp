@@ -93,12 +93,12 @@ private slots:
     {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "disk")
             QSKIP("needs an audio output that opens");
-        QVERIFY(music::open_audio());
+        QVERIFY(app::music::open_audio());
         QCOMPARE(default_after_start, (QList<bool>{true, true, true}));
     }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -106,7 +106,7 @@ private slots:
     {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "disk" || audio_file().isEmpty())
             QSKIP("needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE");
-        QVERIFY(music::open_audio());
+        QVERIFY(app::music::open_audio());
         Work_Folder folder;
         add_account("ada", "pw");
         Boxes boxes;
@@ -114,12 +114,12 @@ private slots:
         QVERIFY2(silent(written_since(0)), "nothing plays before the main window");
 
         qint64 before_play = written();
-        call_main("ada", "Ada Lovelace");
+        screens::call_main("ada", "Ada Lovelace");
         listen(800);
         const QByteArray first_play = from_first_sound(written_since(before_play));
         QVERIFY2(first_play.size() > 4096, "the music plays once the main window opens");
 
-        QTest::mouseClick(main_window::object->pause_button, Qt::LeftButton);
+        QTest::mouseClick(screens::main_window::object->pause_button, Qt::LeftButton);
         listen(400); // what was mixed before the stop reaches the file
         const qint64 after_stop = written();
         listen(600);
@@ -129,7 +129,7 @@ private slots:
 
         // The play button starts the music again from its beginning.
         const qint64 before_restart = written();
-        QTest::mouseClick(main_window::object->play_button, Qt::LeftButton);
+        QTest::mouseClick(screens::main_window::object->play_button, Qt::LeftButton);
         listen(800);
         const QByteArray restarted = from_first_sound(written_since(before_restart));
         QVERIFY(restarted.size() > 4096);
@@ -140,7 +140,7 @@ private slots:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(elsewhere.path());
         Captured_Errors errors;
-        main_window::object->play_music();
+        screens::main_window::object->play_music();
         QDir::setCurrent(previous);
         QCOMPARE(errors.text().count('\n'), 1);
         QVERIFY(errors.text().startsWith("vaultwell: cannot play resources/pleasant.wav"));
@@ -149,25 +149,25 @@ private slots:
         QVERIFY2(!silent(written_since(after_missing)), "the music plays on");
 
         // Back to the login screen: the music plays on there too.
-        QTest::mouseClick(main_window::object->back_icon, Qt::LeftButton);
+        QTest::mouseClick(screens::main_window::object->back_icon, Qt::LeftButton);
         settle();
         const qint64 on_login = written();
         listen(600);
         QVERIFY(!silent(written_since(on_login)));
-        music::stop();
+        app::music::stop();
     }
 
     void a_music_file_changed_on_disk_plays_as_it_now_is()
     {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "disk" || audio_file().isEmpty())
             QSKIP("needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE");
-        QVERIFY(music::open_audio());
+        QVERIFY(app::music::open_audio());
         Work_Folder folder;
         folder.copy_resources();
         add_account("ada", "pw");
         Boxes boxes;
         const qint64 before = written();
-        call_main("ada", "Ada Lovelace");
+        screens::call_main("ada", "Ada Lovelace");
         listen(600);
         QVERIFY2(!from_first_sound(written_since(before)).isEmpty(), "the music plays");
 
@@ -180,14 +180,14 @@ private slots:
         QVERIFY(wav.open(QIODevice::WriteOnly));
         wav.write(music.left(44) + QByteArray(music.size() - 44, 0));
         wav.close();
-        QTest::mouseClick(main_window::object->play_button, Qt::LeftButton);
+        QTest::mouseClick(screens::main_window::object->play_button, Qt::LeftButton);
         listen(400); // what was mixed before the new stream reaches the file
         const qint64 after_change = written();
         listen(600);
         const QByteArray changed = written_since(after_change);
         QVERIFY(changed.size() > 4096);
         QVERIFY2(silent(changed), "the changed file is played");
-        music::stop();
+        app::music::stop();
     }
 
     void without_an_audio_output_the_music_stays_silent()
@@ -195,16 +195,16 @@ private slots:
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != "nonesuch")
             QSKIP("needs SDL_AUDIODRIVER=nonesuch");
         Captured_Errors errors;
-        QVERIFY(!music::open_audio());
+        QVERIFY(!app::music::open_audio());
         QCOMPARE(errors.text().count('\n'), 1);
         QVERIFY(errors.text().startsWith("vaultwell: no audio output"));
         // The program runs on: the main window opens and its music buttons do nothing.
         Work_Folder folder;
         add_account("ada", "pw");
         Boxes boxes;
-        call_main("ada", "Ada Lovelace");
-        QTest::mouseClick(main_window::object->pause_button, Qt::LeftButton);
-        QTest::mouseClick(main_window::object->play_button, Qt::LeftButton);
+        screens::call_main("ada", "Ada Lovelace");
+        QTest::mouseClick(screens::main_window::object->pause_button, Qt::LeftButton);
+        QTest::mouseClick(screens::main_window::object->play_button, Qt::LeftButton);
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
         QCOMPARE(errors.text().count('\n'), 1);
     }

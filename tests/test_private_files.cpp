@@ -7,30 +7,31 @@
 #include "storage/private_file.h"
 #include "storage/vault.h"
 #include "tests/support/database.h"
+#include "tests/support/process.h"
+#include "tests/support/terminal.h"
 #include "tests/support/work_folder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <climits>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 using namespace storage;
+using test_support::Child;
+using test_support::Run;
 using test_support::Work_Folder;
 
 namespace {
@@ -41,80 +42,6 @@ std::string local(const QString& path)
 {
     return path.toStdString();
 }
-
-// A process started with fork and exec, so that its wait status (killed by
-// which signal) and the signals it ignores from the start can be seen and set.
-class Child
-{
-public:
-    Child(const QStringList& arguments, const QByteArray& input, int ignored_signal = 0)
-    {
-        std::vector<QByteArray> owned;
-        for (const QString& a : arguments)
-            owned.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& a : owned)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        int in[2];
-        if (::pipe2(in, O_CLOEXEC) != 0)
-            return;
-        // A signal sent before the command runs ends the child as it would
-        // end the command, never through the test framework's handlers.
-        sigset_t all;
-        sigset_t before;
-        sigfillset(&all);
-        ::sigprocmask(SIG_BLOCK, &all, &before);
-        pid_ = ::fork();
-        if (pid_ != 0)
-            ::sigprocmask(SIG_SETMASK, &before, nullptr);
-        if (pid_ == 0) {
-            for (int s = 1; s < NSIG; ++s)
-                if (s != SIGKILL && s != SIGSTOP)
-                    std::signal(s, s == ignored_signal ? SIG_IGN : SIG_DFL);
-            ::sigprocmask(SIG_SETMASK, &before, nullptr);
-            ::dup2(in[0], STDIN_FILENO);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        if (::write(in[1], input.data(), static_cast<std::size_t>(input.size())) < 0) {
-        }
-        ::close(in[1]);
-    }
-    ~Child()
-    {
-        if (pid_ > 0 && !finished_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    pid_t pid() const { return pid_; }
-    // The wait status, or -1 when it has not ended within ten seconds.
-    int finish()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        int status = 0;
-        while (timer.elapsed() < 10000) {
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                finished_ = true;
-                return status;
-            }
-            QThread::msleep(5);
-        }
-        return -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool finished_ = false;
-};
 
 // A folder under /tmp that every user may write to, without the sticky bit:
 // another user there can rename and replace anything in it.
@@ -167,25 +94,10 @@ Owner_Mode owner_mode(const QString& path)
     return {st.st_uid, static_cast<int>(st.st_mode & 07777), S_ISREG(st.st_mode)};
 }
 
-struct Run
-{
-    int status = -1;
-    QString err;
-};
-
 // The command with the account password on its standard input, bounded in time.
 Run cli(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VAULTWELL_CLI), arguments);
-    process.write("pw1\n");
-    process.closeWriteChannel();
-    Run run;
-    if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit) {
-        run.status = process.exitCode();
-        run.err = QString::fromUtf8(process.readAllStandardError());
-    }
-    return run;
+    return test_support::run_process(QStringLiteral(VAULTWELL_CLI), arguments, "pw1\n");
 }
 
 QStringList entries(const QString& folder)
@@ -225,64 +137,9 @@ void pad_database()
 }
 
 // A job-control shell on a pseudo-terminal, as a user at a terminal has it.
-class Shell
+struct Shell : test_support::Terminal
 {
-public:
-    Shell()
-    {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            ::setenv("PS1", "$ ", 1);
-            ::setenv("TERM", "dumb", 1);
-            ::execl("/bin/bash", "bash", "--norc", "--noprofile", "-i", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~Shell()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    Shell(const Shell&) = delete;
-    Shell& operator=(const Shell&) = delete;
-
-    // Whether the terminal has shown text count times, within ten seconds.
-    bool wait_for(const QByteArray& text, int count = 1)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (shown_.count(text) < count && timer.elapsed() < 10000) {
-            pollfd fd{master_, POLLIN, 0};
-            if (poll(&fd, 1, 100) <= 0)
-                continue;
-            char buffer[512];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            shown_.append(buffer, n);
-        }
-        return shown_.count(text) >= count;
-    }
-    void type(const QByteArray& keys)
-    {
-        if (::write(master_, keys.data(), static_cast<std::size_t>(keys.size())) != keys.size())
-            shown_ += "(typing failed)";
-    }
-    bool echo_on() const
-    {
-        termios settings = {};
-        return tcgetattr(master_, &settings) == 0 && (settings.c_lflag & ECHO);
-    }
-    const QByteArray& shown() const { return shown_; }
-
-private:
-    int master_ = -1;
-    pid_t pid_ = -1;
-    QByteArray shown_;
+    Shell() : Terminal("/bin/bash", {"--norc", "--noprofile", "-i"}, {"PS1=$ ", "TERM=dumb"}) {}
 };
 
 // The owner of /proc/PID/status once the process runs program and waits, within ten
@@ -394,8 +251,9 @@ private slots:
         folder = std::make_unique<Work_Folder>();
         test_support::add_account("ada", "pw1");
         Connection db;
+        Transaction transaction(db);
         save_slot(db, "ada", Group::password, slot_id(Group::password, 1), {"Mail", "ada", secret, "", ""});
-        db.commit();
+        transaction.commit();
     }
 
     void cleanup() { folder.reset(); }
@@ -427,10 +285,9 @@ private slots:
 
         Shared_Folder shared;
         const QString destination = shared.path() + "/copy.db";
-        QProcess other;
-        other.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VAULTWELL_SWAPPER,
+        Child other("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VAULTWELL_SWAPPER,
                                 shared.path(), "60000"});
-        QVERIFY(other.waitForStarted());
+        QVERIFY(other.started());
         int placed = 0;
         QElapsedTimer timer;
         timer.start();
@@ -455,8 +312,8 @@ private slots:
             else
                 QCOMPARE(password_rows(destination), password_rows(folder->path() + "/database.db"));
         }
-        ::kill(static_cast<pid_t>(other.processId()), SIGTERM);
-        QVERIFY(other.waitForFinished(10000));
+        other.signal(SIGTERM);
+        QVERIFY(other.finish() != -1);
         QVERIFY(placed > 0);
         // Whatever names the other user took, an unnamed file has none until
         // it is whole and in place, it got nothing from them.
@@ -528,10 +385,9 @@ private slots:
         const QString target = folder->path() + "/outside";
         Shared_Folder shared;
         const QString destination = shared.path() + "/copy.db";
-        QProcess other;
-        other.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VAULTWELL_SWAPPER,
+        Child other("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VAULTWELL_SWAPPER,
                                 shared.path(), "60000", target});
-        QVERIFY(other.waitForStarted());
+        QVERIFY(other.started());
         int placed = 0;
         int failed = 0;
         QElapsedTimer timer;
@@ -556,10 +412,10 @@ private slots:
             (ok ? placed : failed) += 1;
             QCOMPARE(owner_mode(target).mode, 0644);
         }
-        ::kill(static_cast<pid_t>(other.processId()), SIGTERM);
-        QVERIFY(other.waitForFinished(10000));
+        other.signal(SIGTERM);
+        QVERIFY(other.finish() != -1);
         qInfo("%d placed, %d refused, the other user took %d names", placed, failed,
-              int(other.readAllStandardOutput().count('\n')));
+              int(other.out().count('\n')));
         QVERIFY(placed > 0);
         const Owner_Mode after = owner_mode(target);
         QCOMPARE(after.mode, 0644);
@@ -574,16 +430,15 @@ private slots:
         if (::geteuid() != 0 || !nobody)
             QSKIP("needs root, to play the other user");
         Shared_Folder shared;
-        QProcess other;
-        other.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VAULTWELL_SWAPPER,
+        Child other("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", VAULTWELL_SWAPPER,
                                 shared.path(), "60000"});
-        QVERIFY(other.waitForStarted());
+        QVERIFY(other.started());
         for (int attempt = 0; attempt < 20; ++attempt) {
             QFile::remove(shared.path() + "/database.db");
-            QProcess provision;
-            provision.start(QStringLiteral(VAULTWELL_PROVISION), {shared.path()});
-            QVERIFY(provision.waitForFinished(30000));
-            if (provision.exitCode() != 0) {
+            const Run provision =
+                test_support::run_process(QStringLiteral(VAULTWELL_PROVISION), {shared.path()}, "");
+            QVERIFY(provision.status != -1);
+            if (provision.status != 0) {
                 QVERIFY(!QFile::exists(shared.path() + "/database.db"));
                 continue;
             }
@@ -595,8 +450,8 @@ private slots:
             QVERIFY(integrity_problems(db).empty());
             QCOMPARE(db.first("SELECT count(*) FROM copy_password")->text(0), std::string("48"));
         }
-        ::kill(static_cast<pid_t>(other.processId()), SIGTERM);
-        QVERIFY(other.waitForFinished(10000));
+        other.signal(SIGTERM);
+        QVERIFY(other.finish() != -1);
     }
 
     void an_interrupted_backup_leaves_nothing_data()
@@ -622,7 +477,9 @@ private slots:
         bool interrupted = false;
         for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
             QFile::remove("out/copy.db");
-            Child backup({VAULTWELL_CLI, "backup", "out/copy.db"}, "", ignored ? signal_number : 0);
+            Child::Options options;
+            options.ignored_signal = ignored ? signal_number : 0;
+            Child backup(QStringLiteral(VAULTWELL_CLI), {"backup", "out/copy.db"}, "", options);
             interrupted = holds_file_in(backup.pid(), "out");
             QCOMPARE(::kill(backup.pid(), signal_number), 0);
             const int status = backup.finish();
@@ -664,7 +521,7 @@ private slots:
         QVERIFY(QDir().mkdir("out"));
         int interrupted = 0;
         for (int attempt = 0; attempt < 40 && interrupted < 3; ++attempt) {
-            Child out({VAULTWELL_CLI, "export", "ada", "--output", "out/ada.csv"}, "pw1\n");
+            Child out(QStringLiteral(VAULTWELL_CLI), {"export", "ada", "--output", "out/ada.csv"}, "pw1\n");
             if (!holds_file_in(out.pid(), "out", attempt))
                 QThread::usleep(static_cast<unsigned long>(attempt) * 500);
             ::kill(out.pid(), signal_number);
@@ -875,30 +732,10 @@ private slots:
         const auto events = IN_CREATE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM;
         QVERIFY(inotify_add_watch(watch, "out", events) >= 0);
         pid_t pid = -1;
+        std::optional<Child> command;
         if (kind < 0) {
-            QStringList command{VAULTWELL_CLI};
-            command << arguments;
-            pid = ::fork();
-            if (pid == 0) {
-                const int in = ::open("/dev/null", O_RDONLY);
-                ::dup2(in, STDOUT_FILENO);
-                int pipe_in[2];
-                if (::pipe(pipe_in) == 0) {
-                    if (::write(pipe_in[1], "pw1\n", 4) != 4)
-                        ::_exit(3);
-                    ::close(pipe_in[1]);
-                    ::dup2(pipe_in[0], STDIN_FILENO);
-                }
-                std::vector<QByteArray> owned;
-                for (const QString& a : command)
-                    owned.push_back(a.toLocal8Bit());
-                std::vector<char*> argv;
-                for (QByteArray& a : owned)
-                    argv.push_back(a.data());
-                argv.push_back(nullptr);
-                ::execv(argv[0], argv.data());
-                ::_exit(127);
-            }
+            command.emplace(QStringLiteral(VAULTWELL_CLI), arguments, "pw1\n");
+            pid = command->pid();
         } else {
             pid = ::fork();
             if (pid == 0) {
@@ -922,7 +759,8 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 30000) {
-            const bool ended = ::waitpid(pid, &status, WNOHANG) == pid;
+            const bool ended = command ? command->ended() && (status = command->finish()) != -1
+                                       : ::waitpid(pid, &status, WNOHANG) == pid;
             alignas(inotify_event) char buffer[8192];
             ssize_t n = 0;
             while ((n = ::read(watch, buffer, sizeof buffer)) > 0) {
@@ -961,22 +799,22 @@ private slots:
     {
         test_support::add_account("cy", "Zq9-hidden");
         Shell shell;
-        QVERIFY2(shell.wait_for("$ "), shell.shown().constData());
+        QVERIFY2(shell.shows("$ "), shell.shown().constData());
         shell.type(QByteArray(VAULTWELL_CLI) + " export cy --output out.csv\n");
-        QVERIFY2(shell.wait_for("Password for cy: "), shell.shown().constData());
+        QVERIFY2(shell.shows("Password for cy: "), shell.shown().constData());
         QVERIFY(!shell.echo_on());
         shell.type("Zq9-");
         shell.type("\x1a");
-        QVERIFY2(shell.wait_for("Stopped"), shell.shown().constData());
+        QVERIFY2(shell.shows("Stopped"), shell.shown().constData());
         shell.type("fg\n");
         // Shown anew, as what was typed before the stop went with it.
-        QVERIFY2(shell.wait_for("Password for cy: ", 2), shell.shown().constData());
+        QVERIFY2(shell.shows("Password for cy: ", 2), shell.shown().constData());
         QVERIFY(!shell.echo_on());
         shell.type("Zq9-hidden\n");
-        QVERIFY2(shell.wait_for("exported 0 slots of cy to out.csv"), shell.shown().constData());
-        QVERIFY2(shell.wait_for("$ ", 3), shell.shown().constData());
+        QVERIFY2(shell.shows("exported 0 slots of cy to out.csv"), shell.shown().constData());
+        QVERIFY2(shell.shows("$ ", 3), shell.shown().constData());
         shell.type("echo status=$?\n");
-        QVERIFY2(shell.wait_for("status=0"), shell.shown().constData());
+        QVERIFY2(shell.shows("status=0"), shell.shown().constData());
         QVERIFY2(!shell.shown().contains("Zq9"), shell.shown().constData());
         QCOMPARE(owner_mode("out.csv").mode, 0600);
     }
@@ -1000,25 +838,27 @@ private slots:
         QVERIFY(QFile::copy("database.db", shared.path() + "/database.db"));
         QVERIFY(::chown(local(shared.path() + "/database.db").c_str(), nobody->pw_uid, nobody->pw_gid) == 0);
         QVERIFY(QFile::link(QStringLiteral(VAULTWELL_RESOURCES), shared.path() + "/resources"));
-        QProcess process;
-        process.setWorkingDirectory(shared.path());
         QStringList arguments{"--reuid=nobody", "--regid=nogroup", "--clear-groups", program};
         if (program == VAULTWELL_CLI)
             arguments << "export"
                       << "ada"
                       << "--output"
                       << "out.csv";
-        process.start("setpriv", arguments);
-        QVERIFY(process.waitForStarted());
-        const uid_t owner = proc_owner_when_waiting(static_cast<pid_t>(process.processId()), program);
+        // Its standard input stays open, as a terminal's would: the command waits at its prompt.
+        Child::Options options;
+        options.folder = shared.path();
+        options.hold_input = true;
+        Child process("setpriv", arguments, "", options);
+        QVERIFY(process.started());
+        const uid_t owner = proc_owner_when_waiting(process.pid(), program);
         // Should the program never have been seen waiting, say how it stood.
-        const bool running = process.state() == QProcess::Running;
-        process.kill();
-        process.waitForFinished(10000);
+        const bool running = !process.ended();
+        process.signal(SIGKILL);
+        process.finish();
         if (owner == static_cast<uid_t>(-1))
             qWarning().noquote() << "never seen waiting; still running:" << running
-                                 << "exit code:" << process.exitCode() << "standard error:"
-                                 << QString::fromLocal8Bit(process.readAllStandardError());
+                                 << "exit code:" << process.exit_code()
+                                 << "standard error:" << QString::fromLocal8Bit(process.err());
         QCOMPARE(owner, uid_t{0});
     }
 };

@@ -49,26 +49,26 @@ QStringList with(std::initializer_list<std::pair<Input, QString>> changes)
     return inputs;
 }
 
-QList<QLineEdit*> fields(const Sign_Up_Window* s)
+QList<QLineEdit*> fields(const screens::Sign_Up_Window* s)
 {
     return {s->first_name_entry,        s->last_name_entry,           s->username_entry,
             s->password_entry,          s->retype_password_entry,     s->security_question_1_entry,
             s->security_answer_1_entry, s->security_question_2_entry, s->security_answer_2_entry};
 }
 
-Sign_Up_Window* open_sign_up()
+screens::Sign_Up_Window* open_sign_up()
 {
-    return windows::open<Sign_Up_Window>();
+    return app::windows::open<screens::Sign_Up_Window>();
 }
 
-void fill(Sign_Up_Window* s, const QStringList& inputs)
+void fill(screens::Sign_Up_Window* s, const QStringList& inputs)
 {
     const QList<QLineEdit*> all = fields(s);
     for (int i = 0; i < all.size(); ++i)
         all[i]->setText(inputs[i]);
 }
 
-QStringList typed(const Sign_Up_Window* s)
+QStringList typed(const screens::Sign_Up_Window* s)
 {
     QStringList out;
     for (const QLineEdit* field : fields(s))
@@ -97,7 +97,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
     }
 
@@ -181,7 +181,7 @@ private slots:
         add_account("taken", "pw1", "Tom", "Taken");
         Boxes shown;
         Captured_Output out;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         fill(s, inputs);
         QTest::mouseClick(s->sign_up, Qt::LeftButton);
         settle();
@@ -190,11 +190,11 @@ private slots:
         QCOMPARE(QString::fromStdString(out.text()), QString());
         if (box == success) {
             QCOMPARE(visible_windows(), QStringList{"Login Page"});
-            QVERIFY(windows::screen<Login_Window>(windows::current_primary()));
+            QVERIFY(app::windows::screen<screens::Login_Window>(app::windows::current_primary()));
             QCOMPARE(rows_of("users_data").size(), 2);
             QCOMPARE(stored("username", inputs[user].toStdString()), inputs[user]);
         } else {
-            QCOMPARE(windows::current_primary(), s->window_sign_up);
+            QCOMPARE(app::windows::current_primary(), s->window_sign_up);
             QCOMPARE(typed(s), inputs);
             QCOMPARE(rows_of("users_data").size(), 1);
             QCOMPARE(table_names(), tables_before);
@@ -219,7 +219,7 @@ private slots:
         Boxes shown;
         Captured_Output out;
         Captured_Errors errors;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         fill(s, inputs);
         QTest::mouseClick(s->sign_up, Qt::LeftButton);
         settle();
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(shown.shown(), QStringList{});
         QCOMPARE(errors.text(), QString("vaultwell: sign up: no such table: users_data\n"));
         QCOMPARE(QString::fromStdString(out.text()), QString());
-        QCOMPARE(windows::current_primary(), s->window_sign_up);
+        QCOMPARE(app::windows::current_primary(), s->window_sign_up);
         QCOMPARE(typed(s), inputs);
         QCOMPARE(table_names(), (QStringList{"copy_address", "copy_password", "copy_payment", "old_users"}));
     }
@@ -271,7 +271,7 @@ private slots:
         QFETCH(QStringList, questions);
         Work_Folder folder;
         Boxes shown;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         fill(s, inputs);
         QTest::mouseClick(s->sign_up, Qt::LeftButton);
         settle();
@@ -298,7 +298,7 @@ private slots:
         QFETCH(QString, user_name);
         Work_Folder folder;
         Boxes shown;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         fill(s, with({{user, user_name}}));
         QTest::mouseClick(s->sign_up, Qt::LeftButton);
         QCOMPARE(shown.shown(), QStringList{success});
@@ -360,7 +360,7 @@ private slots:
         const QStringList users_before = rows_of("users_data");
         Boxes shown;
         Captured_Output out;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         const QStringList inputs = with({{user, user_name}});
         fill(s, inputs);
         QTest::mouseClick(s->sign_up, Qt::LeftButton);
@@ -368,7 +368,7 @@ private slots:
 
         QCOMPARE(shown.shown(), QStringList{});
         QCOMPARE(QString::fromStdString(out.text()), printed);
-        QCOMPARE(windows::current_primary(), s->window_sign_up);
+        QCOMPARE(app::windows::current_primary(), s->window_sign_up);
         QCOMPARE(typed(s), inputs);
         QCOMPARE(rows_of("users_data"), users_before);
         QCOMPARE(table_names(), tables_before);
@@ -387,7 +387,7 @@ private slots:
         Work_Folder folder;
         Boxes shown;
         Effects effects;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         fill(s, with({{first, "grace"},
                       {last, "HOPPER"},
                       {user, "ghopper"},
@@ -395,7 +395,7 @@ private slots:
                       {retype, "cobol 59"}}));
         QTest::mouseClick(s->sign_up, Qt::LeftButton);
         settle();
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         QCOMPARE(login->username_entry->text(), QString());
         login->username_entry->setText("ghopper");
@@ -404,7 +404,7 @@ private slots:
         settle();
         QCOMPARE(shown.shown(), QStringList{success});
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
-        QCOMPARE(main_window::object->full_name, QString("Grace Hopper"));
+        QCOMPARE(screens::main_window::object->full_name, QString("Grace Hopper"));
     }
 
     void long_texts_pasted_and_typed_are_used_whole()
@@ -417,7 +417,7 @@ private slots:
         const QStringList inputs{"A" + QString(n, 'n'),  "L" + QString(n, 'e'),   "annlee",
                                  QString(n, 'p') + "x1", QString(n, 'p') + "x1",  QString(n, 'q') + "x1?",
                                  QString(n, 'r') + "x1", QString(n, 's') + "x1?", QString(n, 't') + "x1"};
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         const QList<QLineEdit*> all = fields(s);
         for (int i = 0; i < all.size(); ++i) {
             // Pasted, and the last characters typed at its end.
@@ -439,7 +439,7 @@ private slots:
         QCOMPARE(stored("answer_2", "annlee"),
                  QString::fromStdString(storage::secret_digest(inputs[answer_2].toStdString())));
 
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         login->username_entry->setText("annlee");
         QGuiApplication::clipboard()->setText(inputs[pass]);
@@ -455,7 +455,7 @@ private slots:
     {
         Work_Folder folder;
         Boxes shown;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         fill(s, valid);
         s->security_answer_2_entry->setFocus();
         QTest::mouseClick(s->clear_button, Qt::LeftButton);
@@ -475,7 +475,7 @@ private slots:
     {
         QFETCH(QString, way);
         Work_Folder folder;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         fill(s, valid);
         QVERIFY(program_ends([&] {
             if (way == "exit")
@@ -490,12 +490,12 @@ private slots:
     void the_link_opens_an_empty_login_screen()
     {
         Work_Folder folder;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         fill(s, valid);
         QTest::mouseClick(s->already_user, Qt::LeftButton);
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
-        auto* login = windows::screen<Login_Window>(windows::current_primary());
+        auto* login = app::windows::screen<screens::Login_Window>(app::windows::current_primary());
         QVERIFY(login);
         QCOMPARE(login->username_entry->text(), QString());
         QCOMPARE(rows_of("users_data"), QStringList{});
@@ -504,7 +504,7 @@ private slots:
     void the_about_icon_opens_about_windows_above_the_screen()
     {
         Work_Folder folder;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         QTest::mouseClick(s->about_icon, Qt::LeftButton);
         QTest::mouseClick(s->about_icon, Qt::LeftButton);
         QCOMPARE(visible_windows(), (QStringList{"About", "About", "Sign Up"}));
@@ -518,7 +518,7 @@ private slots:
     void the_window_and_its_widgets()
     {
         Work_Folder folder;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         QCOMPARE(s->window_sign_up->windowTitle(), QString("Sign Up"));
         QCOMPARE(s->window_sign_up->size(), QSize(500, 450));
         QCOMPARE(s->window_sign_up->minimumSize(), s->window_sign_up->maximumSize());
@@ -528,15 +528,15 @@ private slots:
         QCOMPARE(s->about_icon->pos(), QPoint(465, 0));
 
         const QList<std::tuple<QLabel*, QString, QPoint, QColor>> labels{
-            {s->first_name, "First Name", {5, 50}, look::white},
-            {s->last_name, "Last Name", {5, 80}, look::white},
-            {s->username_label, "Username", {60, 120}, look::white},
-            {s->password, "Password", {60, 150}, look::white},
-            {s->retype_password, "Retype Password", {5, 180}, look::white},
+            {s->first_name, "First Name", {5, 50}, app::look::white},
+            {s->last_name, "Last Name", {5, 80}, app::look::white},
+            {s->username_label, "Username", {60, 120}, app::look::white},
+            {s->password, "Password", {60, 150}, app::look::white},
+            {s->retype_password, "Retype Password", {5, 180}, app::look::white},
             {s->note_for_security_question,
              "Note: The below security questions are used for recovery if you forget your password",
              {2, 210},
-             look::orange},
+             app::look::orange},
             {s->security_question_1, "Question 1", {3, 235}, QColor("#FFB6C1")},
             {s->security_answer_1, "Answer 1", {14, 260}, QColor("#FFB6C1")},
             {s->security_question_2, "Question 2", {3, 300}, QColor("#98FB98")},
@@ -573,7 +573,7 @@ private slots:
     void focus_starts_in_the_first_name_and_follows_the_table()
     {
         Work_Folder folder;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         QCOMPARE(s->window_sign_up->focusWidget(), s->first_name_entry);
         QList<QWidget*> expected{s->about_icon};
         for (QLineEdit* field : fields(s))
@@ -593,16 +593,16 @@ private slots:
     {
         QFETCH(QString, button);
         Work_Folder folder;
-        Sign_Up_Window* s = open_sign_up();
+        screens::Sign_Up_Window* s = open_sign_up();
         QPushButton* b = button == "sign_up" ? s->sign_up
                          : button == "clear" ? s->clear_button
                                              : s->exit_button;
         const QPoint middle(b->width() / 2, 2);
-        QCOMPARE(pixel(b, middle), look::action_background);
+        QCOMPARE(pixel(b, middle), app::look::action_background);
         hover(b, true);
-        QCOMPARE(pixel(b, middle), look::action_hover);
+        QCOMPARE(pixel(b, middle), app::look::action_hover);
         hover(b, false);
-        QCOMPARE(pixel(b, middle), look::action_background);
+        QCOMPARE(pixel(b, middle), app::look::action_background);
 
         QVERIFY(!s->already_user->font().underline());
         hover(s->already_user, true);

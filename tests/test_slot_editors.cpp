@@ -34,9 +34,9 @@ Q_DECLARE_METATYPE(storage::Group)
 
 namespace {
 
-Main_Window& main()
+screens::Main_Window& main()
 {
-    return *main_window::object;
+    return *screens::main_window::object;
 }
 
 // What each editor must look like, as the user sees it.
@@ -169,18 +169,18 @@ QStringList stored(Group group)
 }
 
 // Signs ada in, with the slot under test holding these texts, and opens its editor.
-slot_editor::Editor* open_editor(Group group, const QStringList& texts = {})
+screens::slot_editor::Editor* open_editor(Group group, const QStringList& texts = {})
 {
     const std::string slot = expected(group).slot.toStdString();
     if (!texts.isEmpty())
         write_slot("ada", group, slot, values_of(texts));
-    call_main("ada", "Ada Lovelace");
+    screens::call_main("ada", "Ada Lovelace");
     show_slot(group, expected(group).slot);
-    std::vector<slot_editor::Editor*> editors = open_editors(group);
+    std::vector<screens::slot_editor::Editor*> editors = open_editors(group);
     return editors.empty() ? nullptr : editors.back();
 }
 
-void set_texts(slot_editor::Editor* editor, const QStringList& texts)
+void set_texts(screens::slot_editor::Editor* editor, const QStringList& texts)
 {
     for (std::size_t i = 0; i < editor->entries.size(); ++i)
         editor->entries[i]->setText(texts.value(qsizetype(i)));
@@ -214,7 +214,7 @@ private slots:
     }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
         folder_.reset();
     }
@@ -225,7 +225,7 @@ private slots:
         QFETCH(Group, group);
         const Expected& e = expected(group);
         Effects effects;
-        slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
+        screens::slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
         QVERIFY(editor);
         QWidget* w = editor->window;
         QCOMPARE(w->windowTitle(), e.title);
@@ -251,14 +251,14 @@ private slots:
         }
         QCOMPARE(labels, e.labels);
         QCOMPARE(label_at, e.label_at);
-        QCOMPARE(text_colour(editor->labels[0]), look::white);
-        QCOMPARE(text_colour(editor->labels[1]), look::orange);
+        QCOMPARE(text_colour(editor->labels[0]), app::look::white);
+        QCOMPARE(text_colour(editor->labels[1]), app::look::orange);
 
         QCOMPARE(int(editor->entries.size()), e.entry_y.size());
         for (int i = 0; i < e.entry_y.size(); ++i) {
             QLineEdit* entry = editor->entries[std::size_t(i)];
             QCOMPARE(entry->pos(), QPoint(130, e.entry_y[i]));
-            const int cw = look::char_width(entry->font());
+            const int cw = app::look::char_width(entry->font());
             QVERIFY(entry->width() >= e.entry_chars[i] * cw && entry->width() < (e.entry_chars[i] + 2) * cw);
             QCOMPARE(entry->echoMode(), i == e.masked ? QLineEdit::Password : QLineEdit::Normal);
             QPushButton* copy = editor->copy_buttons[std::size_t(i)];
@@ -273,11 +273,11 @@ private slots:
         QCOMPARE(editor->storage_exit_button->pos(), QPoint(330, e.buttons_y));
         for (QPushButton* b :
              {editor->storage_save_button, editor->storage_clear_button, editor->storage_exit_button}) {
-            QCOMPARE(look::colours_of(b).background, look::action_background);
+            QCOMPARE(app::look::colours_of(b).background, app::look::action_background);
             hover(b, true);
-            QCOMPARE(look::colours_of(b).background, look::action_hover);
+            QCOMPARE(app::look::colours_of(b).background, app::look::action_hover);
             hover(b, false);
-            QCOMPARE(look::colours_of(b).background, look::action_background);
+            QCOMPARE(app::look::colours_of(b).background, app::look::action_background);
         }
         // Without the feature name's focus the window holds the focus itself.
         QCOMPARE(w->focusWidget(), e.feature_focus ? static_cast<QWidget*>(editor->entries[0]) : w);
@@ -288,9 +288,9 @@ private slots:
     {
         QFETCH(Group, group);
         Effects effects;
-        slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
+        screens::slot_editor::Editor* editor = open_editor(group, texts_for(group, "Name", "v"));
         const QColor button_colour = QApplication::palette().color(QPalette::Button);
-        QVERIFY(button_colour != look::black);
+        QVERIFY(button_colour != app::look::black);
         int seen = 0;
         for (QPushButton* copy : editor->copy_buttons)
             if (copy) {
@@ -303,7 +303,7 @@ private slots:
     void the_password_editor_colours_its_reference_labels()
     {
         Effects effects;
-        slot_editor::Editor* editor = open_editor(Group::password);
+        screens::slot_editor::Editor* editor = open_editor(Group::password);
         QCOMPARE(text_colour(editor->labels[4]), QColor("#FFB6C1"));
         QCOMPARE(text_colour(editor->labels[5]), QColor("#61f2ff"));
     }
@@ -315,7 +315,7 @@ private slots:
         QStringList opening = texts_for(group, "Name", "secret ");
         opening[2] = ""; // a field that opened empty copies the empty text
         Effects effects;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         QCOMPARE(editor->texts(), opening);
         const QStringList copied = opening.mid(1);
 
@@ -349,7 +349,7 @@ private slots:
         QStringList opening = texts_for(group, "Bank", "x");
         opening[field] = "pa55 wörd";
         Effects effects;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         QCOMPARE(editor->entries[std::size_t(field)]->displayText(), QString(9, '*'));
         QTest::mouseClick(editor->copy_buttons[std::size_t(field)], Qt::LeftButton);
         QCOMPARE(effects.clipboard, QStringList{"pa55 wörd"});
@@ -359,9 +359,10 @@ private slots:
     {
         Boxes boxes;
         Effects effects;
-        slot_editor::Editor* editor = open_editor(Group::password, {"Mail", "ada@x", "hunter2", "", ""});
+        screens::slot_editor::Editor* editor =
+            open_editor(Group::password, {"Mail", "ada@x", "hunter2", "", ""});
         // The real clipboard, without the recorder.
-        const auto real_clipboard = clipboard::hook().set(nullptr);
+        const auto real_clipboard = app::clipboard::hook().set(nullptr);
         QClipboard* board = QGuiApplication::clipboard();
         board->clear();
         QTest::mouseClick(editor->copy_buttons[2], Qt::LeftButton);
@@ -384,7 +385,7 @@ private slots:
             opening << QString(100000, QChar('a' + i)) + QString::number(i);
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         auto lengths = [](const QStringList& texts) {
             QList<qsizetype> list;
             for (const QString& t : texts)
@@ -411,7 +412,7 @@ private slots:
         const QStringList opening = texts_for(group, "Name", "v");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         QTest::mouseClick(editor->storage_clear_button, Qt::LeftButton);
         QCOMPARE(editor->texts(), blank_texts(group, "empty"));
         QCOMPARE(editor->window->focusWidget(), editor->entries[0]);
@@ -424,7 +425,7 @@ private slots:
             cleared << "''";
         QCOMPARE(stored(group), cleared);
         QCOMPARE(label_of(group), QString("empty"));
-        QCOMPARE(look::colours_of(main().slot_button(expected(group).slot)).text, look::red);
+        QCOMPARE(app::look::colours_of(main().slot_button(expected(group).slot)).text, app::look::red);
         QVERIFY(open_editors(group).empty());
     }
 
@@ -450,7 +451,7 @@ private slots:
         QFETCH(QString, colour);
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group);
+        screens::slot_editor::Editor* editor = open_editor(group);
         // Names written behind the window's back show only when their group is read again.
         for (Group other : storage::all_groups)
             write_slot("ada", other, storage::slot_id(other, 1), {"behind"});
@@ -460,7 +461,7 @@ private slots:
         settle();
         QCOMPARE(stored(group), quoted(typed));
         QCOMPARE(label_of(group), name);
-        QCOMPARE(look::colours_of(main().slot_button(expected(group).slot)).text.name(), colour);
+        QCOMPARE(app::look::colours_of(main().slot_button(expected(group).slot)).text.name(), colour);
         for (Group other : storage::all_groups)
             QCOMPARE(main().slot_button(QString::fromStdString(storage::slot_id(other, 1)))->text(),
                      QString(other == group ? "behind" : "empty"));
@@ -520,7 +521,7 @@ private slots:
         QFETCH(QString, reopened);
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group);
+        screens::slot_editor::Editor* editor = open_editor(group);
         editor->entries[0]->setText("Card");
         editor->entries[std::size_t(field)]->setText(typed);
         QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
@@ -555,9 +556,9 @@ private slots:
             add_account(user.toStdString(), "pw");
         Effects effects;
         Boxes boxes;
-        call_main(user, "Someone");
+        screens::call_main(user, "Someone");
         show_slot(group, expected(group).slot);
-        slot_editor::Editor* editor = open_editors(group).back();
+        screens::slot_editor::Editor* editor = open_editors(group).back();
         boxes.clear();
         const QStringList typed = hostile.mid(0, field_count(group) + 1);
         set_texts(editor, typed);
@@ -594,12 +595,13 @@ private slots:
         const QStringList opening = texts_for(group, "Old", "old ");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         const QStringList typed = texts_for(group, "New", "typed ");
         set_texts(editor, typed);
         auto other = std::make_unique<storage::Connection>();
+        std::optional<storage::Transaction> holding;
         if (locked) {
-            other->begin();
+            holding.emplace(*other);
             other->exec("UPDATE users_data SET first_name = first_name");
         } else {
             other->exec("ALTER TABLE " + storage::vault_table("ada", group) + " RENAME TO kept");
@@ -627,6 +629,7 @@ private slots:
         QCOMPARE(label_of(group), QString("Old"));
         if (!locked)
             other->exec("ALTER TABLE kept RENAME TO " + storage::vault_table("ada", group));
+        holding.reset();
         other.reset();
         QCOMPARE(stored(group), quoted(opening));
 
@@ -646,20 +649,20 @@ private slots:
         const QStringList opening = texts_for(group, "Old", "old ");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         const QStringList typed = texts_for(group, "New", "new ");
         set_texts(editor, typed);
         QStringList seen_while_open;
         QString write_while_open = "succeeded";
         QString label_while_open;
-        boxes.on_box = [&](const message_box::Box&) {
+        boxes.on_box = [&](const app::message_box::Box&) {
             seen_while_open = stored(group);
             label_while_open = label_of(group);
             try {
                 storage::Connection other;
                 other.exec("UPDATE users_data SET first_name = 'Eve'");
             } catch (const storage::Error& e) {
-                write_while_open = e.what();
+                write_while_open = QString::fromStdString(e.reason());
             }
         };
         QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
@@ -686,17 +689,18 @@ private slots:
         const QStringList theirs = texts_for(group, "Theirs", "their ");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         fs::copy_file("database.db", "other.db");
         {
             storage::Connection other("other.db");
+            storage::Transaction transaction(other);
             storage::save_slot(other, "ada", group, slot, values_of_texts(theirs));
-            other.commit();
+            transaction.commit();
         }
         const QStringList typed = texts_for(group, "New", "new ");
         set_texts(editor, typed);
         bool renamed = false;
-        boxes.on_box = [&](const message_box::Box&) {
+        boxes.on_box = [&](const app::message_box::Box&) {
             if (!std::exchange(renamed, true))
                 fs::rename("other.db", "database.db");
         };
@@ -742,7 +746,7 @@ private slots:
         const QStringList opening = texts_for(group, "Old", "old ");
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(group, opening);
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
         set_texts(editor, texts_for(group, "New", "new "));
         if (exit_button)
             QTest::mouseClick(editor->storage_exit_button, Qt::LeftButton);
@@ -762,9 +766,9 @@ private slots:
         QFETCH(Group, group);
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* first = open_editor(group, texts_for(group, "Old", "old "));
+        screens::slot_editor::Editor* first = open_editor(group, texts_for(group, "Old", "old "));
         show_slot(group, expected(group).slot);
-        slot_editor::Editor* second = open_editors(group).back();
+        screens::slot_editor::Editor* second = open_editors(group).back();
         QVERIFY(first != second);
         set_texts(first, texts_for(group, "First", "first "));
         set_texts(second, texts_for(group, "Second", "second "));
@@ -781,7 +785,7 @@ private slots:
     {
         Effects effects;
         Boxes boxes;
-        slot_editor::Editor* editor = open_editor(Group::address);
+        screens::slot_editor::Editor* editor = open_editor(Group::address);
         QTest::mouseClick(editor->about_icon, Qt::LeftButton);
         QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
         settle();
@@ -792,15 +796,16 @@ private slots:
     {
         Effects effects;
         Boxes boxes;
-        call_main("ada", "Ada Lovelace");
-        auto* password = windows::open<Password_Window>("ada", "data_9", "empty", "", "", "", "");
+        screens::call_main("ada", "Ada Lovelace");
+        auto* password =
+            app::windows::open<screens::Password_Window>("ada", "data_9", "empty", "", "", "", "");
         password->update_password_data("Mail", "u", "p", "r1", "r2");
-        auto* payment = windows::open<Payment_Window>("ada", "payment_options_4", "empty", QString(),
-                                                      QString(), QString(), QString(), QString());
+        auto* payment = app::windows::open<screens::Payment_Window>(
+            "ada", "payment_options_4", "empty", QString(), QString(), QString(), QString(), QString());
         QCOMPARE(payment->editor.texts(), (QStringList{"empty", "", "", "", "", ""}));
         payment->update_payment_data("Visa", "4111", "A", "12/30", "u", "p");
-        auto* address =
-            windows::open<Address_Window>("ada", "address_box_3", "Home", "1", "2", "c", "d", "s", "9");
+        auto* address = app::windows::open<screens::Address_Window>("ada", "address_box_3", "Home", "1", "2",
+                                                                    "c", "d", "s", "9");
         address->clear();
         address->get_data();
         settle();
@@ -812,12 +817,13 @@ private slots:
                  (QStringList{"'empty'", "''", "''", "''", "''", "''", "''"}));
         QCOMPARE(main().slot_button("data_9")->text(), QString("Mail"));
         QCOMPARE(main().slot_button("payment_options_4")->text(), QString("Visa"));
-        Password_Window::copy_data("one");
-        Payment_Window::copy_data("two");
-        Address_Window::copy_data("three");
+        screens::Password_Window::copy_data("one");
+        screens::Payment_Window::copy_data("two");
+        screens::Address_Window::copy_data("three");
         QCOMPARE(effects.clipboard, (QStringList{"one", "two", "three"}));
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});
-        auto* again = windows::open<Payment_Window>("ada", "payment_options_4", "x", "", "", "", "", "");
+        auto* again =
+            app::windows::open<screens::Payment_Window>("ada", "payment_options_4", "x", "", "", "", "", "");
         again->exit_window();
         settle();
         QCOMPARE(visible_windows(), QStringList{"Lockmere"});

@@ -56,8 +56,9 @@ Account_Record record_for(const std::string& user)
 void register_committed(const std::string& user)
 {
     Connection db;
+    Transaction transaction(db);
     register_account(db, record_for(user));
-    db.commit();
+    transaction.commit();
 }
 
 // How many of this process's descriptors are open on the file.
@@ -355,7 +356,7 @@ private slots:
         }
         fs::copy_file(target, "other.db");
         Connection db;
-        db.begin();
+        Transaction transaction(db);
         db.exec("CREATE TABLE marker (x)");
         if (swap == "rename") {
             fs::rename("other.db", target);
@@ -369,9 +370,9 @@ private slots:
             fs::rename("new-link", "database.db");
         }
         if (stored) {
-            db.commit();
+            transaction.commit();
         } else {
-            QVERIFY_THROWS_EXCEPTION(Replaced, db.commit());
+            QVERIFY_THROWS_EXCEPTION(Replaced, transaction.commit());
             QVERIFY(!db.in_transaction());
         }
         // The table is in the file under the name exactly when it was stored,
@@ -392,10 +393,10 @@ private slots:
         Work_Folder folder;
         std::filesystem::copy_file("database.db", "other.db");
         Connection db;
-        db.begin();
+        Transaction transaction(db);
         QVERIFY(!db.query("SELECT name FROM sqlite_master").empty());
         std::filesystem::rename("other.db", "database.db");
-        db.commit();
+        transaction.commit();
         QVERIFY(!db.in_transaction());
     }
 
@@ -463,6 +464,7 @@ private slots:
         }
         {
             Connection db;
+            Transaction transaction(db);
             QVERIFY_THROWS_EXCEPTION(Error, register_account(db, record_for(user.toStdString())));
         }
         Connection db;
@@ -492,8 +494,9 @@ private slots:
             QCOMPARE(user_name_list(db), (std::vector<std::string>{"bob", u}));
             QCOMPARE(account_record(db, u)->username, u);
             QCOMPARE(stored_password(db, u), std::optional<std::string>(secret_digest("pw")));
+            Transaction transaction(db);
             save_slot(db, u, Group::password, "data_3", {"mail", "me", "secret", "r1", "r2"});
-            db.commit();
+            transaction.commit();
         }
         {
             Connection db;
@@ -501,8 +504,9 @@ private slots:
             QCOMPARE(*slot_row(db, u, Group::password, "data_3"),
                      (std::vector<std::string>{"data_3", "mail", "me", "secret", "r1", "r2"}));
             QCOMPARE(feature_names(db, "bob", Group::password)[2], std::string("empty"));
+            Transaction transaction(db);
             delete_account(db, u);
-            db.commit();
+            transaction.commit();
         }
         Connection db;
         QCOMPARE(user_name_list(db), std::vector<std::string>{"bob"});
@@ -614,11 +618,12 @@ private slots:
             QCOMPARE(both("ada", "a1", "A2"), std::pair(true, false));
             QCOMPARE(both("ada", "a2", "a1"), std::pair(false, false));
             QCOMPARE(both("nobody", "a1", "a2"), std::pair(false, false));
+            Transaction transaction(db);
             reset_password(db, "ada", "");
             // Not committed yet: a second connection still reads the old digest.
             Connection other;
             QCOMPARE(stored_password(other, "ada"), std::optional<std::string>(secret_digest("pw")));
-            db.commit();
+            transaction.commit();
         }
         Connection db;
         QCOMPARE(stored_password(db, "ada"), std::optional<std::string>(secret_digest("")));
@@ -656,11 +661,12 @@ private slots:
         register_committed("ada");
         {
             Connection db;
+            Transaction transaction(db);
             save_slot(db, "ada", Group::address, "address_box_2", {"home", "l1", "l2", "c", "d", "s", t});
             save_slot(db, "ada", Group::payment, "payment_options_5", {"card", t, "n", "e", "u", "p"});
             // The same text in a text column stays as written.
             save_slot(db, "ada", Group::password, "data_1", {"site", t, t, t, t});
-            db.commit();
+            transaction.commit();
         }
         Connection db;
         QCOMPARE(QString::fromStdString(slot_row(db, "ada", Group::address, "address_box_2")->at(7)),
@@ -731,7 +737,7 @@ private slots:
             try {
                 db.first("SELECT username FROM users_data WHERE username = ?", {"ada", "extra"});
             } catch (const Error& e) {
-                message = e.what();
+                message = e.reason();
             }
         }
         QCOMPARE(message, std::string("column index out of range"));
@@ -764,7 +770,7 @@ private slots:
         try {
             db.exec(sql.toStdString());
         } catch (const Error& e) {
-            message = e.what();
+            message = e.reason();
         }
         QCOMPARE(QString::fromStdString(message),
                  refused ? QString("more than one statement in one statement text") : QString());
@@ -792,8 +798,9 @@ private slots:
         register_committed("bob");
         {
             Connection db;
+            Transaction transaction(db);
             delete_account(db, "ada");
-            db.commit();
+            transaction.commit();
         }
         {
             Connection db;
@@ -813,6 +820,7 @@ private slots:
         register_committed("ada");
         {
             Connection db;
+            Transaction transaction(db);
             save_slot(db, "ada", Group::password, "data_1", {"site", "u", "p", "", ""});
             delete_account(db, "ada");
         }
@@ -835,7 +843,7 @@ private slots:
             try {
                 operation();
             } catch (const Error& e) {
-                return e.what();
+                return e.reason();
             }
             return "no error";
         };
@@ -845,7 +853,10 @@ private slots:
                  std::string("no such table: a_payment"));
         QCOMPARE(message([&] { slot_row(db, "a", Group::address, "address_box_1"); }),
                  std::string("no such table: a_address"));
-        QCOMPARE(message([&] { register_account(db, record_for("a")); }),
+        QCOMPARE(message([&] {
+                     Transaction transaction(db);
+                     register_account(db, record_for("a"));
+                 }),
                  std::string("no such table: users_data"));
         QVERIFY(!is_provisioned(db));
     }
@@ -855,6 +866,7 @@ private slots:
         Work_Folder folder;
         register_committed("ada");
         Connection holder;
+        Transaction holding(holder);
         save_slot(holder, "ada", Group::password, "data_1", {"held", "", "", "", ""});
 
         Connection db;
@@ -865,14 +877,15 @@ private slots:
         timer.start();
         std::string message;
         try {
+            Transaction transaction(db);
             save_slot(db, "ada", Group::password, "data_2", {"late", "", "", "", ""});
-            db.commit();
+            transaction.commit();
         } catch (const Error& e) {
-            message = e.what();
+            message = e.reason();
         }
         QCOMPARE(message, std::string("database is locked"));
         QVERIFY(timer.elapsed() >= lock_wait_ms / 2);
-        holder.commit();
+        holding.commit();
     }
 
     void log_writes_one_line_on_standard_output_data()
@@ -891,13 +904,14 @@ private slots:
                                   << std::string("a\\u0080 b\\u009f c\xc2\xa0 d~\n");
     }
 
-    // An engine message carries table names from the file.
+    // An engine message carries table names from the file; the window shows
+    // the reason alone, as it works on database.db in its folder only.
     void log_writes_one_line_on_standard_output()
     {
         QFETCH(std::string, message);
         QFETCH(std::string, shown);
         test_support::Captured_Output out;
-        app::log(Error(message));
+        app::log(Error(Error::Kind::engine, message, "database.db"));
         QCOMPARE(out.text(), shown);
     }
 };

@@ -26,9 +26,9 @@ struct Counted_Screen
     explicit Counted_Screen(bool primary_window)
     {
         ++alive;
-        window = primary_window ? windows::primary("Counted", {200, 100})
-                                : windows::secondary("Counted", {200, 100});
-        windows::show(window);
+        window = primary_window ? app::windows::primary("Counted", {200, 100})
+                                : app::windows::secondary("Counted", {200, 100});
+        app::windows::show(window);
     }
     ~Counted_Screen() { --alive; }
     QWidget* window;
@@ -39,7 +39,7 @@ struct Broken_Screen
 {
     Broken_Screen()
     {
-        windows::secondary("Broken", {100, 100});
+        app::windows::secondary("Broken", {100, 100});
         throw std::runtime_error("cannot read resources/missing.png");
     }
 };
@@ -65,7 +65,7 @@ private slots:
     void initTestCase() { start_program(); }
     void cleanup()
     {
-        windows::close(windows::current_primary());
+        app::windows::close(app::windows::current_primary());
         settle();
         QCOMPARE(Counted_Screen::alive, 0);
     }
@@ -73,14 +73,14 @@ private slots:
     void replacing_the_primary_window_closes_it_with_its_secondary_windows()
     {
         Work_Folder folder;
-        auto* first = windows::open<Counted_Screen>(true);
+        auto* first = app::windows::open<Counted_Screen>(true);
         QPointer<QWidget> first_window = first->window;
-        windows::open<Counted_Screen>(false);
-        windows::open<About_Window>();
+        app::windows::open<Counted_Screen>(false);
+        app::windows::open<screens::About_Window>();
         QCOMPARE(visible_windows(), (QStringList{"About", "Counted", "Counted"}));
         QCOMPARE(Counted_Screen::alive, 2);
 
-        windows::open<Login_Window>();
+        app::windows::open<screens::Login_Window>();
         // Gone from the screen at once, destroyed once the handler is over.
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
         settle();
@@ -91,12 +91,12 @@ private slots:
     void a_secondary_window_opened_from_a_secondary_window_belongs_to_the_primary()
     {
         Work_Folder folder;
-        windows::open<Login_Window>();
-        auto* editor = windows::open<Counted_Screen>(false);
+        app::windows::open<screens::Login_Window>();
+        auto* editor = app::windows::open<Counted_Screen>(false);
         // The about icon of a secondary window opens an About window for the primary window.
-        auto* about = windows::open<About_Window>();
-        QCOMPARE(about->window_about->parentWidget(), windows::current_primary());
-        windows::close(editor->window);
+        auto* about = app::windows::open<screens::About_Window>();
+        QCOMPARE(about->window_about->parentWidget(), app::windows::current_primary());
+        app::windows::close(editor->window);
         settle();
         QCOMPARE(visible_windows(), (QStringList{"About", "Login Page"}));
         QCOMPARE(Counted_Screen::alive, 0);
@@ -108,9 +108,9 @@ private slots:
     void secondary_windows_are_transient_and_no_window_maximises()
     {
         Work_Folder folder;
-        windows::open<Login_Window>();
-        QWidget* primary = windows::current_primary();
-        auto* about = windows::open<About_Window>();
+        app::windows::open<screens::Login_Window>();
+        QWidget* primary = app::windows::current_primary();
+        auto* about = app::windows::open<screens::About_Window>();
         QWidget* secondary = about->window_about;
         QVERIFY(secondary->windowHandle());
         QCOMPARE(secondary->windowHandle()->transientParent(), primary->windowHandle());
@@ -128,8 +128,8 @@ private slots:
     void a_box_gives_the_focus_back_to_the_window_the_user_was_in()
     {
         Work_Folder folder;
-        windows::open<Counted_Screen>(true);
-        QWidget* working = windows::open<Counted_Screen>(false)->window;
+        app::windows::open<Counted_Screen>(true);
+        QWidget* working = app::windows::open<Counted_Screen>(false)->window;
         working->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), working);
         QString shown;
@@ -144,7 +144,7 @@ private slots:
         answer.start(10);
         // The box waits in an event loop of its own, as it does in the running program.
         QCOMPARE(run_event_loop([] {
-                     message_box::information("Success", "You have copied your password successfully");
+                     app::message_box::information("Success", "You have copied your password successfully");
                      QCoreApplication::exit(0);
                  }),
                  0);
@@ -163,19 +163,19 @@ private slots:
     {
         QFETCH(QString, how);
         Work_Folder folder;
-        auto* screen = windows::open<Counted_Screen>(true);
-        windows::open<Counted_Screen>(false);
-        QCOMPARE(windows::screen<Counted_Screen>(screen->window), screen);
+        auto* screen = app::windows::open<Counted_Screen>(true);
+        app::windows::open<Counted_Screen>(false);
+        QCOMPARE(app::windows::screen<Counted_Screen>(screen->window), screen);
         QCOMPARE(Counted_Screen::alive, 2);
         if (how == "close")
-            windows::close(screen->window);
+            app::windows::close(screen->window);
         else if (how == "window manager")
             screen->window->close();
         else
-            windows::open<Counted_Screen>(true);
+            app::windows::open<Counted_Screen>(true);
         settle();
         QCOMPARE(Counted_Screen::alive, how == "replacement" ? 1 : 0);
-        QCOMPARE(windows::current_primary() != nullptr, how == "replacement");
+        QCOMPARE(app::windows::current_primary() != nullptr, how == "replacement");
     }
 
     void closing_the_last_primary_window_ends_the_program_data()
@@ -188,8 +188,8 @@ private slots:
     {
         QFETCH(QString, how);
         Work_Folder folder;
-        auto* login = windows::open<Login_Window>();
-        windows::open<About_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
+        app::windows::open<screens::About_Window>();
         int status = run_event_loop([&] {
             if (how == "exit")
                 QTest::mouseClick(login->exit_button, Qt::LeftButton);
@@ -197,14 +197,14 @@ private slots:
                 login->window_login->close();
         });
         QCOMPARE(status, 0);
-        QCOMPARE(windows::current_primary(), nullptr);
+        QCOMPARE(app::windows::current_primary(), nullptr);
         QCOMPARE(visible_windows(), QStringList{});
     }
 
     void replacing_the_primary_window_does_not_end_the_program()
     {
         Work_Folder folder;
-        auto* login = windows::open<Login_Window>();
+        auto* login = app::windows::open<screens::Login_Window>();
         int status = run_event_loop([&] {
             QTest::mouseClick(login->sign_up_button, Qt::LeftButton);
             QTimer::singleShot(200, [] { QCoreApplication::exit(42); });
@@ -216,8 +216,8 @@ private slots:
     void a_window_that_cannot_be_built_leaves_nothing_behind()
     {
         Work_Folder folder;
-        windows::open<Login_Window>();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, windows::open<Broken_Screen>());
+        app::windows::open<screens::Login_Window>();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, app::windows::open<Broken_Screen>());
         settle();
         QCOMPARE(visible_windows(), QStringList{"Login Page"});
     }
@@ -236,7 +236,7 @@ private slots:
     {
         Work_Folder folder;
         QFile::remove("resources");
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, windows::open<Login_Window>());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, app::windows::open<screens::Login_Window>());
         settle();
         QCOMPARE(visible_windows(), QStringList{});
     }

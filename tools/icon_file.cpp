@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QList>
 
-namespace icon_file {
+namespace tools::icon_file {
 
 using pictures::padlock_icon;
 using resource_files::err;
@@ -93,4 +93,4 @@ bool save_theme_icons(const QDir& theme)
     return ok;
 }
 
-} // namespace icon_file
+} // namespace tools::icon_file

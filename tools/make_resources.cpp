@@ -19,9 +19,9 @@
 #include <QString>
 #include <QStringList>
 
-using resource_files::err;
-using resource_files::save_png;
-using resource_files::write_file;
+using tools::resource_files::err;
+using tools::resource_files::save_png;
+using tools::resource_files::write_file;
 
 int main(int argc, char* argv[])
 {
@@ -45,19 +45,20 @@ int main(int argc, char* argv[])
             return QLatin1String(base) + (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale)) +
                    QLatin1String(suffix);
         };
-        ok = icon_file::save_icon(folder, name("icon", ".ico"), scale) && ok;
-        ok = save_png(pictures::about_icon(scale), folder, name("about", ".png")) && ok;
-        ok = save_png(pictures::back_icon(scale), folder, name("back", ".png")) && ok;
-        ok = save_png(pictures::copy_icon(scale), folder, name("copy", ".png")) && ok;
-        ok = save_png(pictures::decorative_line(scale), folder, name("line", ".png")) && ok;
-        ok = save_png(pictures::happy_face(scale), folder, name("happy", ".png")) && ok;
-        ok = save_png(pictures::sorry_face(scale), folder, name("sorry", ".png")) && ok;
-        ok = save_png(pictures::about_picture(scale), folder, name("my_image", ".png")) && ok;
-        ok = save_png(pictures::play_button(scale), folder, name("play_button", ".png")) && ok;
-        ok = save_png(pictures::pause_button(scale), folder, name("pause_button", ".png")) && ok;
+        ok = tools::icon_file::save_icon(folder, name("icon", ".ico"), scale) && ok;
+        ok = save_png(tools::pictures::about_icon(scale), folder, name("about", ".png")) && ok;
+        ok = save_png(tools::pictures::back_icon(scale), folder, name("back", ".png")) && ok;
+        ok = save_png(tools::pictures::copy_icon(scale), folder, name("copy", ".png")) && ok;
+        ok = save_png(tools::pictures::decorative_line(scale), folder, name("line", ".png")) && ok;
+        ok = save_png(tools::pictures::happy_face(scale), folder, name("happy", ".png")) && ok;
+        ok = save_png(tools::pictures::sorry_face(scale), folder, name("sorry", ".png")) && ok;
+        ok = save_png(tools::pictures::about_picture(scale), folder, name("my_image", ".png")) && ok;
+        ok = save_png(tools::pictures::play_button(scale), folder, name("play_button", ".png")) && ok;
+        ok = save_png(tools::pictures::pause_button(scale), folder, name("pause_button", ".png")) && ok;
     }
-    ok = write_file(folder.filePath(QStringLiteral("pleasant.wav")), music_file::pleasant_wave()) && ok;
+    ok =
+        write_file(folder.filePath(QStringLiteral("pleasant.wav")), tools::music_file::pleasant_wave()) && ok;
     if (arguments.size() == 3)
-        ok = icon_file::save_theme_icons(QDir(arguments[2])) && ok;
+        ok = tools::icon_file::save_theme_icons(QDir(arguments[2])) && ok;
     return ok ? 0 : 1;
 }

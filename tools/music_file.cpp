@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-namespace music_file {
+namespace tools::music_file {
 
 // Background music: a slow arpeggio on the C major pentatonic scale over a soft bass line.
 // Every note starts and ends inside the loop with a zero envelope, so the file repeats
@@ -88,4 +88,4 @@ QByteArray pleasant_wave()
     return wave;
 }
 
-} // namespace music_file
+} // namespace tools::music_file

@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 
-namespace music_file {
+namespace tools::music_file {
 
 // The background music as a WAV file's bytes: 16-bit mono PCM that loops.
 QByteArray pleasant_wave();
 
-} // namespace music_file
+} // namespace tools::music_file

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace pictures {
+namespace tools::pictures {
 
 using resource_files::begin_painting;
 using resource_files::blank_image;
@@ -46,8 +46,8 @@ void draw_padlock(QPainter& painter, const QRectF& box, bool shadow = false)
 
     const QRectF body(at(0.13, 0.44), at(0.87, 0.95));
     QLinearGradient metal(body.topLeft(), body.bottomLeft());
-    metal.setColorAt(0.0, look::gold);
-    metal.setColorAt(1.0, look::orange);
+    metal.setColorAt(0.0, app::look::gold);
+    metal.setColorAt(1.0, app::look::orange);
     const qreal outline = std::max<qreal>(1.0, 0.035 * s);
     if (shadow) {
         painter.setPen(Qt::NoPen);
@@ -78,7 +78,7 @@ void draw_face(QPainter& painter)
 {
     QRadialGradient skin(QPointF(12, 10), 20);
     skin.setColorAt(0.0, QColor(0xFF, 0xF0, 0x80));
-    skin.setColorAt(0.55, look::gold);
+    skin.setColorAt(0.55, app::look::gold);
     skin.setColorAt(1.0, QColor(0xF5, 0xB0, 0x00));
     painter.setPen(QPen(QColor(0xC0, 0x80, 0x00), 1.2));
     painter.setBrush(skin);
@@ -116,8 +116,8 @@ QImage about_icon(int scale)
     begin_painting(painter, image, scale);
     QRadialGradient fill(QPointF(12, 10), 20);
     fill.setColorAt(0.0, QColor(0xE4, 0xF4, 0xFA));
-    fill.setColorAt(0.6, look::light_blue);
-    fill.setColorAt(1.0, look::sky_blue);
+    fill.setColorAt(0.6, app::look::light_blue);
+    fill.setColorAt(1.0, app::look::sky_blue);
     painter.setPen(QPen(Qt::white, 1.2));
     painter.setBrush(fill);
     painter.drawEllipse(QPointF(16, 16), 14.6, 14.6);
@@ -181,9 +181,9 @@ QImage decorative_line(int scale)
     begin_painting(painter, image, scale);
     QLinearGradient gradient(0, 0, 465, 0);
     gradient.setColorAt(0.0, QColor(0xFF, 0xA5, 0x00, 0));
-    gradient.setColorAt(0.12, look::orange);
-    gradient.setColorAt(0.5, look::gold);
-    gradient.setColorAt(0.88, look::orange);
+    gradient.setColorAt(0.12, app::look::orange);
+    gradient.setColorAt(0.5, app::look::gold);
+    gradient.setColorAt(0.88, app::look::orange);
     gradient.setColorAt(1.0, QColor(0xFF, 0xA5, 0x00, 0));
     // A full-strength middle row with faint rows around it reads as a soft, thin rule.
     const qreal opacity[] = {0.35, 1.0, 0.35};
@@ -243,7 +243,7 @@ QImage sorry_face(int scale)
     tear.cubicTo(21.5, 22.3, 20.6, 21.5, 20.6, 20.3);
     tear.cubicTo(20.6, 19.0, 21.8, 18.0, 22.6, 16.0);
     QLinearGradient water(QPointF(0, 16), QPointF(0, 22.3));
-    water.setColorAt(0.0, look::light_blue);
+    water.setColorAt(0.0, app::look::light_blue);
     water.setColorAt(1.0, QColor(0x3C, 0x96, 0xDC));
     painter.setPen(QPen(QColor(0x1E, 0x5A, 0x9A), 0.8));
     painter.setBrush(water);
@@ -329,4 +329,4 @@ QImage pause_button(int scale)
     return image;
 }
 
-} // namespace pictures
+} // namespace tools::pictures

@@ -4,7 +4,7 @@
 
 // The pictures the windows show, drawn as shapes (no fonts), each at a device
 // pixel ratio `scale`.
-namespace pictures {
+namespace tools::pictures {
 
 // The padlock of the window icon and the menu icon, size pixels square.
 QImage padlock_icon(int size, int scale = 1);
@@ -19,4 +19,4 @@ QImage about_picture(int scale);
 QImage play_button(int scale);
 QImage pause_button(int scale);
 
-} // namespace pictures
+} // namespace tools::pictures

@@ -4,7 +4,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-namespace resource_files {
+namespace tools::resource_files {
 
 QTextStream& err()
 {
@@ -53,4 +53,4 @@ bool save_png(const QImage& image, const QDir& folder, const QString& name)
     return true;
 }
 
-} // namespace resource_files
+} // namespace tools::resource_files

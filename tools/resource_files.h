@@ -10,7 +10,7 @@ class QPainter;
 
 // What every job of make_resources shares: its error stream, blank pictures
 // that do not depend on the screen, and writing the files.
-namespace resource_files {
+namespace tools::resource_files {
 
 QTextStream& err();
 
@@ -25,4 +25,4 @@ void begin_painting(QPainter& painter, QImage& image, int scale = 1);
 bool write_file(const QString& path, const QByteArray& bytes);
 bool save_png(const QImage& image, const QDir& folder, const QString& name);
 
-} // namespace resource_files
+} // namespace tools::resource_files

@@ -119,7 +119,7 @@ template <class Work> void on_database(const Invocation& call, const std::string
         refuse_foreign_objects(db, path, user);
         work(db);
     } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what() + "; nothing was changed");
+        throw Failure(error_text(e, path) + "; nothing was changed");
     }
 }
 
@@ -142,10 +142,11 @@ int create(const Invocation& call, const std::string& user)
         form.answer_2 = next_secret("Answer 2: ", "answer 2");
         refuse(core::account_rules::questions_refusal(form));
         stored = core::account_rules::as_stored(form);
+        storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
         storage::register_typed_account(db, {stored.user_name, stored.password, stored.first_name,
                                              stored.last_name, stored.question_1, stored.answer_1,
                                              stored.question_2, stored.answer_2});
-        db.commit();
+        transaction.commit();
     });
     report(call, user, "created",
            {{"first_name", json_text(stored.first_name)},
@@ -170,8 +171,9 @@ int reset(const Invocation& call, const std::string& user)
         refuse(core::account_rules::wrong_answers_refusal(matches.answer_1, matches.answer_2));
         const auto [password, retyped] = new_password("New password for " + user + ": ", "new password");
         refuse(core::account_rules::new_password_refusal(password, retyped));
+        storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
         storage::reset_password(db, user, password);
-        db.commit();
+        transaction.commit();
     });
     report(call, user, "password changed");
     return status::done;
@@ -185,8 +187,9 @@ int passwd(const Invocation& call, const std::string& user)
     with_account_password(folder, user, current, storage::Access::read_write, [&](storage::Connection& db) {
         const auto [password, retyped] = new_password("New password for " + user + ": ", "new password");
         refuse(core::account_rules::new_password_refusal(password, retyped));
+        storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
         storage::reset_password(db, user, password);
-        db.commit();
+        transaction.commit();
     });
     report(call, user, "password changed");
     return status::done;
@@ -210,8 +213,9 @@ int delete_account(const Invocation& call, const std::string& user)
             if (typed != user)
                 throw Failure("the name typed is not " + user + "; nothing was deleted");
         }
+        storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
         storage::delete_account(db, user);
-        db.commit();
+        transaction.commit();
     });
     report(call, user, "deleted");
     return status::done;

@@ -68,9 +68,10 @@ int add_slot(const Vault_Folder& folder, const std::string& user_name, const std
             // again under it, since another writer may have filled it meanwhile.
             const std::vector<Field_Value> values =
                 requested_values(group, first_empty_slot(db, user_name, group), request);
-            db.begin_immediate();
+            storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
             slot = first_empty_slot(db, user_name, group);
             change_locked_slot(db, user_name, group, slot, values);
+            transaction.commit();
         },
         "; nothing was added");
     std::cout << slot << std::endl;

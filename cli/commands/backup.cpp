@@ -21,7 +21,7 @@ void copy_checked(storage::Connection& source, storage::Connection& copy, const 
     try {
         storage::copy_database(source, copy);
     } catch (const storage::Error& e) {
-        throw Failure(path + " could not be copied (" + e.what() + "); nothing was written to " +
+        throw Failure(path + " could not be copied (" + e.reason() + "); nothing was written to " +
                       destination);
     }
     // The engine may stop its check at the first damage it meets rather
@@ -54,7 +54,7 @@ int backup(const Vault_Folder& folder, const std::string& destination, bool forc
         copy_checked(source, copy, path, destination);
         write_private_file(destination, force, [&](storage::Private_File& file) { file.write(copy); });
     } catch (const storage::Error& e) {
-        throw Failure(path + ": " + e.what());
+        throw Failure(error_text(e, path));
     }
     std::cout << "copied " << path << " to " << destination << std::endl;
     return status::done;

@@ -72,9 +72,9 @@ std::vector<std::string> problems_of(const std::string& path)
         struct stat st = {};
         if (::stat((path + "-journal").c_str(), &st) == 0)
             throw Failure(
-                path + ": " + e.what() + "; a write left unfinished in " + path +
+                error_text(e, path) + "; a write left unfinished in " + path +
                 "-journal is rolled back when Vaultwell or vaultwell-cli backup next opens the file");
-        throw Failure(path + ": " + e.what());
+        throw Failure(error_text(e, path));
     }
     return problems;
 }

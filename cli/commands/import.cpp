@@ -125,9 +125,9 @@ int import_vault(const Vault_Folder& folder, const std::string& user_name, const
         [&](storage::Connection& db) {
             // Counting the empty slots inside the transaction keeps another
             // writer from filling one of them before this import does.
-            db.begin();
+            storage::Transaction transaction(db);
             result = fill_empty_slots(db, user_name, entries, partial, source);
-            db.commit();
+            transaction.commit();
         },
         "; nothing was imported");
     std::cout << "imported " << counted(result.placed.size(), "entry", "entries") << " into the slots of "

@@ -10,10 +10,11 @@ void add_account(const std::string& user_name, const std::string& password, cons
                  const std::string& last_name, const std::string& answer_1, const std::string& answer_2)
 {
     storage::Connection db;
+    storage::Transaction transaction(db);
     storage::register_account(db, {user_name, storage::secret_digest(password), first_name, last_name,
                                    "Favourite colour?", storage::secret_digest(answer_1), "Favourite drink?",
                                    storage::secret_digest(answer_2)});
-    db.commit();
+    transaction.commit();
 }
 
 QStringList table_names()

@@ -8,7 +8,7 @@ namespace test_support {
 Main_Window_Open::Main_Window_Open()
 {
     add_account("ada", "pw");
-    main_window::object->start_ui("ada", "Ada Lovelace");
+    screens::main_window::object->start_ui("ada", "Ada Lovelace");
 }
 
 } // namespace test_support

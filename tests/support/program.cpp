@@ -22,8 +22,8 @@ void start_program()
             previous(type, context, message);
     });
     QApplication::setQuitOnLastWindowClosed(false);
-    look::install(*static_cast<QApplication*>(QApplication::instance()));
-    main_window::load();
+    app::look::install(*static_cast<QApplication*>(QApplication::instance()));
+    screens::main_window::load();
 }
 
 void settle()

@@ -4,14 +4,14 @@ namespace test_support {
 
 namespace {
 
-QString kind_name(message_box::Kind kind)
+QString kind_name(app::message_box::Kind kind)
 {
     switch (kind) {
-    case message_box::Kind::error:
+    case app::message_box::Kind::error:
         return QStringLiteral("error");
-    case message_box::Kind::warning:
+    case app::message_box::Kind::warning:
         return QStringLiteral("warning");
-    case message_box::Kind::information:
+    case app::message_box::Kind::information:
         break;
     }
     return QStringLiteral("information");
@@ -20,7 +20,7 @@ QString kind_name(message_box::Kind kind)
 } // namespace
 
 Boxes::Boxes()
-    : seam_(message_box::hook().set([this](const message_box::Box& box) {
+    : seam_(app::message_box::hook().set([this](const app::message_box::Box& box) {
           boxes_.push_back(box);
           if (on_box)
               on_box(box);
@@ -37,9 +37,9 @@ QStringList Boxes::shown() const
 
 Effects::Effects()
     : music_seam_(
-          music::hook().set([this](const std::string& call) { music << QString::fromStdString(call); })),
-      clipboard_seam_(clipboard::hook().set([this](const QString& text) { clipboard << text; })),
-      browser_seam_(browser::hook().set([this](const QString& address) { browser << address; }))
+          app::music::hook().set([this](const std::string& call) { music << QString::fromStdString(call); })),
+      clipboard_seam_(app::clipboard::hook().set([this](const QString& text) { clipboard << text; })),
+      browser_seam_(app::browser::hook().set([this](const QString& address) { browser << address; }))
 {}
 
 } // namespace test_support

@@ -21,11 +21,11 @@ public:
     // "warning | Login Error | Please enter the username", one per box, in order.
     QStringList shown() const;
     void clear() { boxes_.clear(); }
-    std::function<void(const message_box::Box&)> on_box;
+    std::function<void(const app::message_box::Box&)> on_box;
 
 private:
-    std::vector<message_box::Box> boxes_;
-    Hook<const message_box::Box&>::Guard seam_;
+    std::vector<app::message_box::Box> boxes_;
+    app::Hook<const app::message_box::Box&>::Guard seam_;
 };
 
 // Records the program's music, clipboard and browser requests.
@@ -38,9 +38,9 @@ public:
     QStringList browser;
 
 private:
-    Hook<const std::string&>::Guard music_seam_;
-    Hook<const QString&>::Guard clipboard_seam_;
-    Hook<const QString&>::Guard browser_seam_;
+    app::Hook<const std::string&>::Guard music_seam_;
+    app::Hook<const QString&>::Guard clipboard_seam_;
+    app::Hook<const QString&>::Guard browser_seam_;
 };
 
 } // namespace test_support

@@ -49,32 +49,32 @@ QStringList stored_slot_in(const std::string& path, const std::string& user, Gro
     return list;
 }
 
-slot_editor::Editor* editor_of(const QWidget* window, Group group)
+screens::slot_editor::Editor* editor_of(const QWidget* window, Group group)
 {
     switch (group) {
     case Group::password:
-        if (auto* screen = windows::screen<Password_Window>(window))
+        if (auto* screen = app::windows::screen<screens::Password_Window>(window))
             return &screen->editor;
         break;
     case Group::payment:
-        if (auto* screen = windows::screen<Payment_Window>(window))
+        if (auto* screen = app::windows::screen<screens::Payment_Window>(window))
             return &screen->editor;
         break;
     case Group::address:
-        if (auto* screen = windows::screen<Address_Window>(window))
+        if (auto* screen = app::windows::screen<screens::Address_Window>(window))
             return &screen->editor;
         break;
     }
     return nullptr;
 }
 
-std::vector<slot_editor::Editor*> open_editors(Group group)
+std::vector<screens::slot_editor::Editor*> open_editors(Group group)
 {
-    std::vector<slot_editor::Editor*> found;
-    if (QWidget* primary = windows::current_primary())
+    std::vector<screens::slot_editor::Editor*> found;
+    if (QWidget* primary = app::windows::current_primary())
         for (QWidget* child : primary->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child->isWindow() && child->isVisible())
-                if (slot_editor::Editor* editor = editor_of(child, group))
+                if (screens::slot_editor::Editor* editor = editor_of(child, group))
                     found.push_back(editor);
     return found;
 }
@@ -82,11 +82,11 @@ std::vector<slot_editor::Editor*> open_editors(Group group)
 void show_slot(Group group, const QString& slot)
 {
     if (group == Group::password)
-        main_window::object->show_password(slot);
+        screens::main_window::object->show_password(slot);
     else if (group == Group::payment)
-        main_window::object->show_payment(slot);
+        screens::main_window::object->show_payment(slot);
     else
-        main_window::object->show_address(slot);
+        screens::main_window::object->show_address(slot);
 }
 
 const char* group_name(Group group)

@@ -29,10 +29,10 @@ QStringList stored_slot_in(const std::string& path, const std::string& user, Gro
                            const std::string& slot);
 
 // The editor of a group that a window shows, or null.
-slot_editor::Editor* editor_of(const QWidget* window, Group group);
+screens::slot_editor::Editor* editor_of(const QWidget* window, Group group);
 
 // The open editors of one group over the current main window, oldest first.
-std::vector<slot_editor::Editor*> open_editors(Group group);
+std::vector<screens::slot_editor::Editor*> open_editors(Group group);
 
 // Presses the slot button of a slot, as far as the main window is concerned.
 void show_slot(Group group, const QString& slot);
