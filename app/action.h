@@ -1,12 +1,10 @@
 #pragma once
 
+#include "storage/database.h"
+
 #include <exception>
 #include <functional>
 #include <string>
-
-namespace storage {
-class Error;
-}
 
 namespace app {
 

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "storage/database.h"
+
 #include <stdexcept>
 #include <string>
-
-namespace storage {
-class Error;
-}
 
 namespace cli {
 

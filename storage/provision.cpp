@@ -63,8 +63,9 @@ bool is_provisioned(Connection& db)
 
 Provision_Result provision(const std::string& path)
 {
-    const Error refused(Error::Kind::file, "exists and is not a provisioned database; it was left unchanged",
-                        path);
+    // The sentence names the file itself, as the launcher prints it whole.
+    const Error refused(Error::Kind::file,
+                        path + " exists and is not a provisioned database; it was left unchanged");
     struct stat st = {};
     if (::lstat(path.c_str(), &st) == 0) {
         bool whole = false;
