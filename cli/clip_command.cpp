@@ -27,7 +27,7 @@ struct Wiped_Value
 } // namespace
 
 int clip_slot(const Vault_Folder& folder, const std::string& user_name, const std::string& slot_text,
-              const std::string& field_word, int timeout_seconds)
+              const std::string& field_word, int timeout_seconds, bool wait)
 {
     // A slot given by its id has its field checked before the password is asked.
     if (const auto by_id = slot_by_id(slot_text))
@@ -50,10 +50,16 @@ int clip_slot(const Vault_Folder& folder, const std::string& user_name, const st
     if (value.text.empty())
         throw Failure(what + " is empty; the clipboard is left as it is");
 
+    const std::string seconds =
+        std::to_string(timeout_seconds) + (timeout_seconds == 1 ? " second" : " seconds");
+    if (!wait) {
+        clip::hold_in_background(value.text, std::chrono::seconds(timeout_seconds));
+        std::cout << "copied " << what << " to the clipboard; it is cleared in " << seconds << std::endl;
+        return status::done;
+    }
     const clip::Outcome outcome = clip::hold(value.text, std::chrono::seconds(timeout_seconds), [&] {
-        std::cout << "copied " << what << " to the clipboard; it is cleared in " << timeout_seconds
-                  << (timeout_seconds == 1 ? " second" : " seconds") << ", or at once with Ctrl-C"
-                  << std::endl;
+        std::cout << "copied " << what << " to the clipboard; it is cleared in " << seconds
+                  << ", or at once with Ctrl-C" << std::endl;
     });
     if (outcome.kind == clip::Outcome::taken) {
         std::cout << "another program took the clipboard; it is left as it is" << std::endl;

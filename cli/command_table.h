@@ -34,7 +34,8 @@ enum class Kind
     folder,
     user,  // an account of the folder's users_data
     slot,  // a slot id, or a slot's name
-    field, // a field word of the slot's group
+    field,      // a field word of the slot's group
+    assignment, // a field word of the slot's group, =, and a value
 };
 
 struct Option

@@ -12,9 +12,12 @@ namespace cli {
 // slot ids, and account names read through "completion accounts".
 std::string completion_script(const std::string& shell, const std::vector<Command>& table);
 
-// Prints the script of shell, or for "accounts" the account names of the
-// folder's users_data, one a line (nothing when there is no file or no
-// readable users_data: completion stays quiet). Returns the exit status.
-int completion(const std::string& shell, const std::vector<Command>& table, const Vault_Folder& folder);
+// Prints the script of shell, for "accounts" the account names of the
+// folder's users_data, one a line, and for "slots" the named slots of
+// user_name, one a line as the group, a tab and the name (nothing when there
+// is no file or no readable table: completion stays quiet). Returns the exit
+// status.
+int completion(const std::string& shell, const std::vector<Command>& table, const Vault_Folder& folder,
+               const std::string& user_name);
 
 } // namespace cli

@@ -182,19 +182,21 @@ std::vector<Command> slot_commands()
         {"clip",
          "put one field of a slot on the clipboard for a while",
          "Asks USER's password and puts one field of SLOT on the session's clipboard (Wayland or X11), "
-         "marked as a secret so that clipboard managers keep no history of it. Clears it after the timeout, "
-         "or at once on Ctrl-C; leaves the clipboard as it is when another program took it meanwhile. "
-         "Prints no value. Reads only.",
+         "marked as a secret so that clipboard managers keep no history of it, and returns at once: a "
+         "process of its own holds the value and clears the clipboard after the timeout, leaving it as it "
+         "is when another program took it meanwhile. With --wait it stays until then, and Ctrl-C clears "
+         "at once. Prints no value. Reads only.",
          {user_argument, slot_argument},
          {{"field", "The field to copy, by its word (default: password).", Kind::field, "FIELD"},
           {"timeout", "Seconds until the clipboard is cleared, 1 to 3600 (default: 10).", Kind::number,
-           "SECONDS"}},
+           "SECONDS"},
+          {"wait", "Stay until the clipboard is cleared; Ctrl-C clears it at once."}},
          Needs::account,
          [](const Invocation& call) {
 #ifdef VAULTWELL_CLIPBOARD
              return clip_slot(call.folder(), call.value(0), call.value(1),
                               call.option("field").value_or("password"),
-                              whole_number(call, "timeout", 10, 1, 3600));
+                              whole_number(call, "timeout", 10, 1, 3600), call.flag("wait"));
 #else
              (void)call;
              return run_clipboard_program();
@@ -215,7 +217,7 @@ std::vector<Command> change_commands()
          "can read it: give it with --prompt or --generate. Prints the fields that changed, never a value. "
          "A feature name that marks the slot empty is refused.",
          {user_argument, slot_argument},
-         {{"set", "Set FIELD to VALUE; may be given more than once.", Kind::text, "FIELD=VALUE"},
+         {{"set", "Set FIELD to VALUE; may be given more than once.", Kind::assignment, "FIELD=VALUE"},
           {"prompt",
            "Ask FIELD's value twice without echo on the terminal, or read it as one line of standard input "
            "when the password came from --password-file or --password-fd, or standard input is not a "
@@ -340,15 +342,18 @@ std::vector<Command> tool_commands()
         {"completion",
          "print shell completion for bash, zsh or fish",
          "Prints the completion script of the shell, made from the command table; accounts prints the "
-         "account "
-         "names of the folder's users_data, one a line, which the scripts offer (no password is needed).",
-         {{"SHELL", "bash, zsh, fish or accounts.", Kind::choice, {"bash", "zsh", "fish", "accounts"}}},
-         {},
+         "account names of the folder's users_data, one a line, and slots the named slots of the account "
+         "given with --user, one a line as GROUP, a tab and the name, which the scripts offer (no password "
+         "is needed).",
+         {{"SHELL", "bash, zsh, fish, accounts or slots.", Kind::choice,
+           {"bash", "zsh", "fish", "accounts", "slots"}}},
+         {{"user", "With slots: the account whose slot names are printed.", Kind::user, "USER"}},
          Needs::folder,
          [](const Invocation& call) {
-             // Only the account names need a folder.
-             const bool accounts = call.value(0) == "accounts";
-             return completion(call.value(0), commands(), accounts ? call.folder() : Vault_Folder{});
+             // Only the account and slot names need a folder.
+             const bool names = call.value(0) == "accounts" || call.value(0) == "slots";
+             return completion(call.value(0), commands(), names ? call.folder() : Vault_Folder{},
+                               call.option("user").value_or(""));
          }},
     };
 }
@@ -376,6 +381,8 @@ int main(int argc, char** argv)
     // memory, while it holds passwords.
     prctl(PR_SET_DUMPABLE, 0);
 #ifdef VAULTWELL_CLIPBOARD
+    if (argc == 2 && argv[1] == cli::clip::holder_argument)
+        return cli::clip::serve_hold(argc, argv);
     // clip on X11 needs the toolkit's GUI application.
     const auto application = cli::clip::application(argc, argv);
 #else

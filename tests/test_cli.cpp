@@ -1576,8 +1576,26 @@ private slots:
         low.replace(at, 40, QByteArray(40, '0'));
         QTest::addRow("a line below the first in the middle")
             << low << 1 << QStringList{} << refused + "its lines are not sorted by hash";
-        QTest::addRow("lower-case hex") << breach_list(fill).toLower() << 1 << QStringList{}
-                                        << refused + "a line is not in the form SHA1HEX:COUNT";
+        // A list turned to lower case and sorted again with LC_ALL=C sort is the same list.
+        QTest::addRow("a lower-case list")
+            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}).toLower() << 3
+            << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
+        QTest::addRow("a lower-case list, LF")
+            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}, "\n").toLower()
+            << 3 << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
+        QTest::addRow("a lower-case list, a miss")
+            << breach_list(fill).toLower() << 0 << QStringList{summary + "0 breached"} << "";
+        QByteArray lower_in_upper = breach_list(fill, "\n");
+        lower_in_upper.replace(at, 40, lower_in_upper.mid(at, 40).toLower());
+        QTest::addRow("a lower-case line in an upper-case list")
+            << lower_in_upper << 1 << QStringList{} << refused + "a line is not in the form SHA1HEX:COUNT";
+        QByteArray upper_in_lower = breach_list(fill, "\n").toLower();
+        upper_in_lower.replace(at, 40, upper_in_lower.mid(at, 40).toUpper());
+        QTest::addRow("an upper-case line in a lower-case list")
+            << upper_in_lower << 1 << QStringList{} << refused + "a line is not in the form SHA1HEX:COUNT";
+        QTest::addRow("a line of both cases")
+            << "0000000000000000000000000000000000aBcDeF:5\n" + breach_list(fill, "\n") << 1 << QStringList{}
+            << refused + "a line is not in the form SHA1HEX:COUNT";
         QByteArray blank_line = breach_list(fill);
         blank_line.insert(blank_line.indexOf('\n', blank_line.size() / 2) + 1, "\r\n");
         QTest::addRow("a blank line in the middle")
