@@ -548,7 +548,7 @@ std::string fish_script(const std::vector<Command>& table)
 {
     std::string with_value;
     for (const auto& [name, kind] : valued_options(table))
-        with_value += " -- " + name;
+        with_value += " " + name;
     // Each field word with the groups whose slots have it.
     std::string all_words;
     for (const std::string& word : all_field_words()) {
@@ -556,13 +556,13 @@ std::string fish_script(const std::vector<Command>& table)
         for (Group group : storage::all_groups)
             if (const auto words = field_words(group); std::ranges::find(words, word) != words.end())
                 groups += (groups.empty() ? "" : ", ") + group_name(group);
-        all_words += "            echo " + fish_quote(word) + "$argv[3]\\t" + fish_quote(groups + " field") + "\n";
+        all_words += "            echo " + fish_quote(word) + "\"$argv[3]\"\\t" + fish_quote(groups + " field") + "\n";
     }
     std::string group_words;
     for (Group group : storage::all_groups) {
         group_words += "        case " + group_name(group) + "\n";
         for (const std::string& word : field_words(group))
-            group_words += "            echo " + fish_quote(word) + "$argv[3]\\t" +
+            group_words += "            echo " + fish_quote(word) + "\"$argv[3]\"\\t" +
                            fish_quote(group_name(group) + " field") + "\n";
     }
     std::string id_groups;
@@ -575,7 +575,7 @@ std::string fish_script(const std::vector<Command>& table)
         "function __vaultwell_cli_folder\n"
         "    set -l tokens (commandline -opc)\n"
         "    set -l i (contains -i -- --folder $tokens)\n"
-        "    and echo --folder $tokens[(math $i + 1)]\n"
+        "    and printf '%s\\n' --folder $tokens[(math $i + 1)]\n"
         "end\n\n"
         "function __vaultwell_cli_accounts\n"
         "    set -l tokens (commandline -opc)\n"
@@ -589,9 +589,9 @@ std::string fish_script(const std::vector<Command>& table)
         "    while test $i -le (count $tokens)\n"
         "        set -l word $tokens[$i]\n"
         "        set i (math $i + 1)\n"
-        "        if contains" +
+        "        if contains -- $word" +
         with_value +
-        " $word\n"
+        "\n"
         "            set i (math $i + 1)\n"
         "        else if not string match -q -- '-*' $word\n"
         "            if set -q command[1]\n"
