@@ -611,6 +611,9 @@ void hold_in_background(const std::string& value, std::chrono::milliseconds time
             fcntl(holder_descriptor, F_SETFD, 0);
         else
             dup2(theirs.get(), holder_descriptor);
+        // Nothing else of this process's stays open there: a reader of one of
+        // its pipes would wait for the end of the hold.
+        close_range(holder_descriptor + 1, ~0U, 0);
         // Signals ignored here (a script's job ignores SIGINT) still clear the
         // clipboard there.
         for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
