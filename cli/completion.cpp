@@ -341,7 +341,7 @@ std::string zsh_action(Kind kind, const QStringList& choices, const Command& com
     case Kind::field:
         return "_vaultwell_cli_fields" + zsh_places(command);
     case Kind::assignment:
-        return "_vaultwell_cli_fields" + zsh_places(command) + " =";
+        return "_vaultwell_cli_assignments" + zsh_places(command);
     default:
         return " ";
     }
@@ -394,10 +394,15 @@ std::string zsh_script(const std::vector<Command>& table)
     return "#compdef vaultwell-cli\n"
            "# zsh completion for vaultwell-cli, made by \"vaultwell-cli completion zsh\" from its command "
            "table.\n\n"
+           "# --folder after the command, else before it as the first _arguments kept it.\n"
            "_vaultwell_cli_folder() {\n"
            "  local i=${words[(I)--folder]}\n"
            "  reply=()\n"
-           "  (( i )) && reply=(--folder ${~words[i+1]})\n"
+           "  if (( i )); then\n"
+           "    reply=(--folder ${~words[i+1]})\n"
+           "  elif [[ -n $vaultwell_cli_folder ]]; then\n"
+           "    reply=(--folder ${~vaultwell_cli_folder})\n"
+           "  fi\n"
            "}\n\n"
            "_vaultwell_cli_accounts() {\n"
            "  local -a names\n"
@@ -427,12 +432,13 @@ std::string zsh_script(const std::vector<Command>& table)
            "  _vaultwell_cli_folder\n"
            "  vaultwell-cli $reply completion slots --user \"$1\" 2>/dev/null\n"
            "}\n\n"
-           "# Slot ids, and the names of the slots of the account at place $1.\n"
+           "# Slot ids, and the names of the slots of the account at the place given\n"
+           "# last (the places of USER and SLOT come after the options of compadd).\n"
            "_vaultwell_cli_slots() {\n"
            "  local -a ids names expl\n"
            "  local line user\n"
            "  _vaultwell_cli_args\n"
-           "  user=${reply[$1]}\n"
+           "  user=${reply[${@[-2]}]}\n"
            "  ids=(" +
            spaced(slot_ids()) +
            ")\n"
@@ -443,18 +449,19 @@ std::string zsh_script(const std::vector<Command>& table)
            "  compadd \"${expl[@]}\" -a names\n"
            "  _describe 'slot id' ids\n"
            "}\n\n"
-           "# The field words of the group of the slot at place $2 (by id, or by its name\n"
-           "# among the slots of the account at place $1); with $3, each followed by it.\n"
+           "# The field words of the group of the slot at the place given last (by id, or\n"
+           "# by its name among the slots of the account at the place before it), each\n"
+           "# followed by $suffix; the options of compadd come first.\n"
            "_vaultwell_cli_fields() {\n"
            "  local -a fields expl\n"
-           "  local slot group= line\n"
+           "  local slot group= line user_at=${@[-2]} slot_at=${@[-1]}\n"
            "  _vaultwell_cli_args\n"
-           "  slot=${reply[$2]}\n"
+           "  slot=${reply[slot_at]}\n"
            "  case $slot in\n" +
            slot_id_cases("    ", "group=") +
            "  esac\n"
            "  if [[ -z $group && -n $slot ]]; then\n"
-           "    for line in ${(f)\"$(_vaultwell_cli_slot_names \"${reply[$1]}\")\"}; do\n"
+           "    for line in ${(f)\"$(_vaultwell_cli_slot_names \"${reply[user_at]}\")\"}; do\n"
            "      [[ ${(L)line#*$'\\t'} == \"${(L)slot}\" ]] && group=${line%%$'\\t'*} && break\n"
            "    done\n"
            "  fi\n"
@@ -463,16 +470,22 @@ std::string zsh_script(const std::vector<Command>& table)
            ") ;;\n"
            "  esac\n"
            "  _description fields expl 'field'\n"
-           "  if [[ -n $3 ]]; then\n"
-           "    compadd \"${expl[@]}\" -S \"$3\" -a fields\n"
+           "  if [[ -n $suffix ]]; then\n"
+           "    compadd \"${expl[@]}\" -S \"$suffix\" -a fields\n"
            "  else\n"
            "    compadd \"${expl[@]}\" -a fields\n"
            "  fi\n"
            "}\n\n"
+           "# The same, each followed by =, for FIELD=VALUE.\n"
+           "_vaultwell_cli_assignments() {\n"
+           "  local suffix='='\n"
+           "  _vaultwell_cli_fields \"$@\"\n"
+           "}\n\n"
            "_vaultwell-cli() {\n  local -a commands\n  commands=(\n" +
-           commands + "    'help:describe a command'\n  )\n  local state\n  _arguments -C" + common +
+           commands + "    'help:describe a command'\n  )\n  local state\n  _arguments -C -A '-*'" + common +
            " '(- *)'{-h,--help}'[describe the commands]' '(- *)'{-V,--version}'[print the version]' "
            "'1:command:->command' '*::argument:->argument'\n"
+           "  local vaultwell_cli_folder=${opt_args[--folder]}\n"
            "  case $state in\n"
            "    command) _describe 'command' commands ;;\n"
            "    argument)\n      case $words[1] in\n" +
