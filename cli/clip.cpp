@@ -600,7 +600,8 @@ void hold_in_background(const std::string& value, std::chrono::milliseconds time
 
     const pid_t child = fork();
     if (child < 0)
-        throw Failure(std::string("cannot start the process that holds the clipboard: ") + std::strerror(errno));
+        throw Failure(std::string("cannot start the process that holds the clipboard: ") +
+                      std::strerror(errno));
     if (child == 0) {
         // A session of its own, away from the terminal: the shell does not
         // wait for it, and the terminal's signals and hang-up do not reach it.

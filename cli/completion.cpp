@@ -165,7 +165,8 @@ std::string bash_values_function()
            groups + "    *) words=\"" + spaced(all_field_words()) +
            "\" ;;\n    esac\n}\n\n"
            "# Completes cur as a value of the kind given, with its choices after it.\n"
-           "_vaultwell_cli_values()\n{\n    local kind=$1 words= name slot_group\n    shift\n    case $kind in\n"
+           "_vaultwell_cli_values()\n{\n    local kind=$1 words= name slot_group\n    shift\n    case $kind "
+           "in\n"
            "    choice) words=\"$*\" ;;\n"
            "    slot)\n"
            "        mapfile -t COMPREPLY < <(compgen -W \"" +
@@ -361,8 +362,8 @@ std::string slot_id_cases(const std::string& indent, const std::string& end)
 {
     std::string cases;
     for (Group group : storage::all_groups)
-        cases += indent + std::string(storage::shape(group).slot_prefix) + "[0-9]*) " + end + group_name(group) +
-                 " ;;\n";
+        cases += indent + std::string(storage::shape(group).slot_prefix) + "[0-9]*) " + end +
+                 group_name(group) + " ;;\n";
     return cases;
 }
 
@@ -545,8 +546,8 @@ std::string fish_command(const Command& command)
     options.insert(options.end(), command.options.begin(), command.options.end());
     for (const Option& option : options)
         out += "complete -c vaultwell-cli" + when + " -l " + option.name.toStdString() +
-               (option.value_name.isEmpty() ? "" : fish_values(option.kind, option.choices, command)) + " -d " +
-               fish_quote(first_sentence(option.description)) + "\n";
+               (option.value_name.isEmpty() ? "" : fish_values(option.kind, option.choices, command)) +
+               " -d " + fish_quote(first_sentence(option.description)) + "\n";
     for (std::size_t i = 0; i < command.arguments.size(); ++i) {
         const Argument& argument = command.arguments[i];
         if (argument.kind != Kind::file && argument.kind != Kind::text)
@@ -569,7 +570,8 @@ std::string fish_script(const std::vector<Command>& table)
         for (Group group : storage::all_groups)
             if (const auto words = field_words(group); std::ranges::find(words, word) != words.end())
                 groups += (groups.empty() ? "" : ", ") + group_name(group);
-        all_words += "            echo " + fish_quote(word) + "\"$argv[3]\"\\t" + fish_quote(groups + " field") + "\n";
+        all_words +=
+            "            echo " + fish_quote(word) + "\"$argv[3]\"\\t" + fish_quote(groups + " field") + "\n";
     }
     std::string group_words;
     for (Group group : storage::all_groups) {
@@ -580,7 +582,8 @@ std::string fish_script(const std::vector<Command>& table)
     }
     std::string id_groups;
     for (Group group : storage::all_groups)
-        id_groups += "    string match -qr " + fish_quote("^" + std::string(storage::shape(group).slot_prefix) + "[0-9]+$") +
+        id_groups += "    string match -qr " +
+                     fish_quote("^" + std::string(storage::shape(group).slot_prefix) + "[0-9]+$") +
                      " -- \"$slot\"; and set group " + group_name(group) + "\n";
     std::string out =
         "# fish completion for vaultwell-cli, made by \"vaultwell-cli completion fish\" from its "
@@ -676,7 +679,8 @@ std::vector<std::string> slot_names(const Vault_Folder& folder, const std::strin
         storage::Connection db(path, storage::Access::read_only);
         if (!storage::table_kind_fault(db, "users_data").empty())
             return {};
-        if (const auto users = storage::user_name_list(db); std::ranges::find(users, user_name) == users.end())
+        if (const auto users = storage::user_name_list(db);
+            std::ranges::find(users, user_name) == users.end())
             return {};
         for (Group group : storage::all_groups)
             if (!storage::table_kind_fault(db, storage::vault_table_name(user_name, group)).empty())

@@ -345,7 +345,9 @@ std::vector<Command> tool_commands()
          "account names of the folder's users_data, one a line, and slots the named slots of the account "
          "given with --user, one a line as GROUP, a tab and the name, which the scripts offer (no password "
          "is needed).",
-         {{"SHELL", "bash, zsh, fish, accounts or slots.", Kind::choice,
+         {{"SHELL",
+           "bash, zsh, fish, accounts or slots.",
+           Kind::choice,
            {"bash", "zsh", "fish", "accounts", "slots"}}},
          {{"user", "With slots: the account whose slot names are printed.", Kind::user, "USER"}},
          Needs::folder,
