@@ -606,6 +606,9 @@ void hold_in_background(const std::string& value, std::chrono::milliseconds time
         // A session of its own, away from the terminal: the shell does not
         // wait for it, and the terminal's signals and hang-up do not reach it.
         setsid();
+        // Nor does it keep the caller's folder busy for the time it holds.
+        if (chdir("/") != 0)
+            _exit(127);
         for (int fd = 0; fd < 3; ++fd)
             dup2(null.get(), fd);
         if (theirs.get() == holder_descriptor)
