@@ -1838,6 +1838,12 @@ private slots:
         QTest::addRow("fields of --prompt")
             << QStringList{"vaultwell-cli", "edit", "ada", "My\\ Card", "--prompt", "card"}
             << QStringList{"card-number"};
+        QTest::addRow("fields of add's group, for --set")
+            << QStringList{"vaultwell-cli", "add", "ada", "address", "--set", "p"}
+            << QStringList{"pin-code="};
+        QTest::addRow("fields of add's group, for --prompt")
+            << QStringList{"vaultwell-cli", "add", "ada", "password", "--prompt", "p"}
+            << QStringList{"password"};
     }
 
     void completion_answers_commands_options_and_slots()
@@ -1879,6 +1885,8 @@ private slots:
         QTest::addRow("fields of a slot id")
             << "vaultwell-cli clip ada address_box_2 --field p" << QStringList{"pin-code"};
         QTest::addRow("fields for --set") << "vaultwell-cli edit ada Home --set p" << QStringList{"pin-code"};
+        QTest::addRow("fields of add's group")
+            << "vaultwell-cli add ada address --set p" << QStringList{"pin-code"};
     }
     void zsh_completion_answers_through_compinit()
     {
@@ -1945,6 +1953,8 @@ private slots:
             << "vaultwell-cli show ada --field user" << QStringList{"username\tpassword, payment field"};
         QTest::addRow("fields for --set")
             << "vaultwell-cli edit ada Home --set pi" << QStringList{"pin-code=\taddress field"};
+        QTest::addRow("fields of add's group")
+            << "vaultwell-cli add ada address --prompt pi" << QStringList{"pin-code\taddress field"};
         QTest::addRow("a description with a quote, escaped once")
             << "vaultwell-cli cle" << QStringList{"clear\tempty one slot as its editor's Clear and Save do"};
     }
@@ -2750,9 +2760,9 @@ private slots:
         QTest::addRow("generate") << "generate"
                                   << QStringList{
                                          "  --option N                  The alphabet, 1 to 5 (default: 5)."};
-        QTest::addRow("completion") << "completion"
-                                    << QStringList{
-                                           "  SHELL                       bash, zsh, fish or accounts."};
+        QTest::addRow("completion")
+            << "completion"
+            << QStringList{"  SHELL                       bash, zsh, fish, accounts or slots."};
     }
 
     void each_command_helps_in_the_main_helps_style()
