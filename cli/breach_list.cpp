@@ -18,9 +18,19 @@ constexpr std::size_t max_count_digits = 19;
 // The longest line the form allows: hash, colon, count, CR, LF.
 constexpr std::size_t max_line = hash_length + 1 + max_count_digits + 2;
 
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 bool upper_hex(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    return c >= 'A' && c <= 'F';
+}
+
+bool lower_hex(char c)
+{
+    return c >= 'a' && c <= 'f';
 }
 
 } // namespace
@@ -82,12 +92,23 @@ Breach_List::Line Breach_List::line_at(off_t start) const
     const std::string bytes = read_at(start, max_line);
     Line line;
     line.start = start;
+    // The list is in one letter case, as its first line with a letter has it;
+    // a lower-case one is read as the upper-case one, which sorts the same.
     std::size_t i = 0;
-    while (i < hash_length && i < bytes.size() && upper_hex(bytes[i]))
+    while (i < hash_length && i < bytes.size() &&
+           (digit(bytes[i]) || (letters_ != Letters::lower && upper_hex(bytes[i])) ||
+            (letters_ != Letters::upper && lower_hex(bytes[i])))) {
+        if (letters_ == Letters::unknown && !digit(bytes[i]))
+            letters_ = upper_hex(bytes[i]) ? Letters::upper : Letters::lower;
         ++i;
+    }
     if (i != hash_length || i >= bytes.size() || bytes[i] != ':')
         refuse("a line is not in the form SHA1HEX:COUNT");
     line.hash = bytes.substr(0, hash_length);
+    if (letters_ == Letters::lower)
+        for (char& c : line.hash)
+            if (lower_hex(c))
+                c = static_cast<char>(c - 'a' + 'A');
     const std::size_t digits = ++i;
     while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - digits < max_count_digits)
         line.count = line.count * 10 + static_cast<std::uint64_t>(bytes[i++] - '0');

@@ -10,9 +10,11 @@
 namespace cli {
 
 // An offline copy of the public list of breached passwords in its "ordered by
-// hash" form: one SHA1HEX:COUNT line per password, 40 upper-case hexadecimal
-// digits, sorted, each line ending in LF or CRLF (the last may end in
-// nothing). A lookup is a binary search over byte offsets that reads only the
+// hash" form: one SHA1HEX:COUNT line per password, 40 hexadecimal digits,
+// sorted, each line ending in LF or CRLF (the last may end in nothing). The
+// published list is upper-case; one turned to lower case (and sorted with
+// LC_ALL=C sort) is read as the same list, but every line must then be in the
+// case of the first line with a letter. A lookup is a binary search over byte offsets that reads only the
 // few lines it meets, so neither its time nor its memory grows with the size
 // of the file beyond the logarithm.
 //
@@ -48,8 +50,17 @@ private:
     off_t line_start_from(off_t position) const;
     [[noreturn]] void refuse(const std::string& why) const;
 
+    enum class Letters
+    {
+        unknown,
+        upper,
+        lower,
+    };
+
     std::string path_;
     storage::Descriptor fd_;
+    // The letter case of the list, found on the first line read with a letter.
+    mutable Letters letters_ = Letters::unknown;
     off_t size_ = 0;
     Line first_;
     Line last_;

@@ -22,6 +22,8 @@
 #include <optional>
 #include <poll.h>
 #include <string_view>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <wayland-client.h>
@@ -459,7 +461,11 @@ bool wayland_session()
 std::unique_ptr<QCoreApplication> application(int& argc, char** argv)
 {
     const Command* command = named_command(argc, argv);
-    const bool clip = command && command->display;
+    return application(argc, argv, command && command->display);
+}
+
+std::unique_ptr<QCoreApplication> application(int& argc, char** argv, bool clip)
+{
     if (clip && is_set("DISPLAY") && !(wayland_session() && Wayland().ready()) && x_display_answers()) {
         qputenv("QT_QPA_PLATFORM", "xcb");
         // A helper that lives for seconds is no part of the desktop's session.
@@ -496,6 +502,184 @@ Outcome hold(const std::string& value, std::chrono::milliseconds timeout, const 
             throw Failure(wayland.trouble());
     }
     return hold_on_x11(value, timeout, interrupts, copied);
+}
+
+namespace {
+
+// The descriptor on which the holder gets its hold and answers.
+constexpr int holder_descriptor = 3;
+// What the holder answers once the clipboard holds the value; anything else
+// is why it could not.
+constexpr char holding = '+';
+// How long clip waits for the holder's answer: a display that is slow to
+// answer, not one that never does.
+constexpr auto answer_limit = 20s;
+// A slot's field is far smaller; this bounds what the holder reads.
+constexpr std::size_t value_limit = std::size_t{64} << 20;
+
+// Writes all of bytes to a socket; false when the reader is gone.
+bool send_all(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(descriptor, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+// Reads up to limit bytes until the end of the stream, or until the deadline
+// when one is given; false when the deadline passed first.
+bool read_all(int descriptor, std::string& out, std::size_t limit,
+              std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt)
+{
+    std::array<char, 4096> buffer{};
+    while (out.size() < limit) {
+        if (deadline) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            pollfd in{descriptor, POLLIN, 0};
+            if (left <= 0ms)
+                return false;
+            const int ready = poll(&in, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0)
+                return false;
+        }
+        const ssize_t n = ::read(descriptor, buffer.data(), std::min(buffer.size(), limit - out.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        out.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Overwritten before the memory is given back.
+struct Wiped
+{
+    std::string text;
+    ~Wiped() { std::fill(text.begin(), text.end(), '\0'); }
+};
+
+} // namespace
+
+void hold_in_background(const std::string& value, std::chrono::milliseconds timeout)
+{
+    int ends[2] = {-1, -1};
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw Failure(std::string("cannot make a socket pair: ") + std::strerror(errno));
+    const storage::Descriptor ours(ends[0]);
+    storage::Descriptor theirs(ends[1]);
+    const storage::Descriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    if (!null)
+        throw Failure(std::string("cannot open /dev/null: ") + std::strerror(errno));
+    // Everything the child needs is made before the fork: between fork and
+    // exec it calls only what is safe there.
+    static constexpr char program_name[] = "vaultwell-cli-clip";
+    char* const arguments[] = {const_cast<char*>(program_name), const_cast<char*>(holder_argument.data()),
+                               nullptr};
+    struct sigaction by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    sigset_t none;
+    sigemptyset(&none);
+
+    const pid_t child = fork();
+    if (child < 0)
+        throw Failure(std::string("cannot start the process that holds the clipboard: ") +
+                      std::strerror(errno));
+    if (child == 0) {
+        // A session of its own, away from the terminal: the shell does not
+        // wait for it, and the terminal's signals and hang-up do not reach it.
+        setsid();
+        // Nor does it keep the caller's folder busy for the time it holds.
+        if (chdir("/") != 0)
+            _exit(127);
+        for (int fd = 0; fd < 3; ++fd)
+            dup2(null.get(), fd);
+        if (theirs.get() == holder_descriptor)
+            fcntl(holder_descriptor, F_SETFD, 0);
+        else
+            dup2(theirs.get(), holder_descriptor);
+        // Nothing else of this process's stays open there: a reader of one of
+        // its pipes would wait for the end of the hold.
+        close_range(holder_descriptor + 1, ~0U, 0);
+        // Signals ignored here (a script's job ignores SIGINT) still clear the
+        // clipboard there.
+        for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            sigaction(number, &by_default, nullptr);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execv("/proc/self/exe", arguments);
+        _exit(127);
+    }
+    theirs.reset();
+
+    // The value goes through the socket, never through the arguments or the
+    // environment, which other processes can read.
+    const std::string header = std::to_string(timeout.count()) + "\n";
+    const bool sent = send_all(ours.get(), header) && send_all(ours.get(), value);
+    ::shutdown(ours.get(), SHUT_WR);
+    Wiped answer;
+    const bool answered =
+        sent && read_all(ours.get(), answer.text, 4096, std::chrono::steady_clock::now() + answer_limit);
+    if (answered && answer.text.starts_with(holding))
+        return;
+    // Whatever it is doing, it does not hold the value as asked: it ends and
+    // clears what it may hold.
+    ::kill(child, SIGTERM);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!answered)
+        throw Failure("the process that holds the clipboard did not answer within " +
+                      std::to_string(answer_limit.count()) + " seconds");
+    if (answer.text.empty())
+        throw Failure("the process that holds the clipboard ended before it held the value");
+    throw Failure(answer.text);
+}
+
+int serve_hold(int& argc, char** argv)
+{
+    const storage::Descriptor channel(holder_descriptor);
+    fcntl(channel.get(), F_SETFD, FD_CLOEXEC);
+    Wiped given;
+    read_all(channel.get(), given.text, value_limit);
+    const auto line_end = given.text.find('\n');
+    if (line_end == std::string::npos)
+        return 1;
+    long long milliseconds = 0;
+    for (std::size_t i = 0; i < line_end; ++i) {
+        if (given.text[i] < '0' || given.text[i] > '9' || milliseconds > 3'600'000)
+            return 1;
+        milliseconds = milliseconds * 10 + (given.text[i] - '0');
+    }
+    Wiped value;
+    value.text = given.text.substr(line_end + 1);
+    std::fill(given.text.begin(), given.text.end(), '\0');
+
+    Outcome outcome{Outcome::timed_out};
+    try {
+        const auto app = application(argc, argv, true);
+        outcome = hold(value.text, std::chrono::milliseconds(milliseconds), [&] {
+            send_all(channel.get(), std::string_view(&holding, 1));
+            ::shutdown(channel.get(), SHUT_WR);
+        });
+    } catch (const std::exception& e) {
+        send_all(channel.get(), e.what());
+        return 1;
+    }
+    if (outcome.kind == Outcome::interrupted && outcome.signal_number != 0) {
+        std::fill(value.text.begin(), value.text.end(), '\0');
+        std::signal(outcome.signal_number, SIG_DFL);
+        std::raise(outcome.signal_number);
+    }
+    return 0;
 }
 
 } // namespace cli::clip

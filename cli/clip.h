@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace cli::clip {
 
@@ -29,6 +30,7 @@ struct Session_Clipboard
     void (*require)();
     Outcome (*hold)(const std::string& value, std::chrono::milliseconds timeout,
                     const std::function<void()>& copied);
+    void (*hold_in_background)(const std::string& value, std::chrono::milliseconds timeout);
 };
 void use_session_clipboard(const Session_Clipboard& clipboard);
 
@@ -37,6 +39,8 @@ void use_session_clipboard(const Session_Clipboard& clipboard);
 // needs one; Qt Core alone otherwise, so that no other command touches a
 // display.
 std::unique_ptr<QCoreApplication> application(int& argc, char** argv);
+// The same for a process that holds the clipboard when clip is true.
+std::unique_ptr<QCoreApplication> application(int& argc, char** argv, bool clip);
 
 // Throws Failure when the session has no clipboard this process can reach:
 // found before the password is asked.
@@ -51,5 +55,21 @@ void require_clipboard();
 // there. Throws Failure when the value cannot be put there.
 Outcome hold(const std::string& value, std::chrono::milliseconds timeout,
              const std::function<void()>& copied);
+
+// The one argument after which vaultwell-cli-clip is the process that holds
+// the clipboard for hold_in_background.
+inline constexpr std::string_view holder_argument = "--hold-clipboard";
+
+// Starts a process of its own session, away from the terminal, that puts
+// value on the clipboard as hold does and keeps it there until timeout; it
+// gets the value through a socket, never in its arguments or environment.
+// Returns once that process holds the value; throws Failure, with that
+// process's own reason when it gave one, when it could not within seconds.
+void hold_in_background(const std::string& value, std::chrono::milliseconds timeout);
+
+// The process that hold_in_background starts: reads the timeout and the value
+// from descriptor 3, answers there once it holds the value or why it cannot,
+// and holds it. Returns the exit status.
+int serve_hold(int& argc, char** argv);
 
 } // namespace cli::clip

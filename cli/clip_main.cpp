@@ -18,8 +18,11 @@ int main(int argc, char** argv)
         if (type == QtFatalMsg)
             std::fprintf(stderr, "vaultwell-cli: %s\n", message.toLocal8Bit().constData());
     });
+    if (argc == 2 && argv[1] == cli::clip::holder_argument)
+        return cli::clip::serve_hold(argc, argv);
     // clip on X11 needs the toolkit's GUI application.
     const auto application = cli::clip::application(argc, argv);
-    cli::clip::use_session_clipboard({cli::clip::require_clipboard, cli::clip::hold});
+    cli::clip::use_session_clipboard(
+        {cli::clip::require_clipboard, cli::clip::hold, cli::clip::hold_in_background});
     return cli::run_program();
 }

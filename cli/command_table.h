@@ -34,9 +34,10 @@ enum class Kind
     choice, // one of the listed choices
     file,
     folder,
-    user,  // an account of the folder's users_data
-    slot,  // a slot id, or a slot's name
-    field, // a field word of the slot's group
+    user,       // an account of the folder's users_data
+    slot,       // a slot id, or a slot's name
+    field,      // a field word of the slot's group
+    assignment, // a field word of the slot's group, =, and a value
 };
 
 struct Option

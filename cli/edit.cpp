@@ -256,7 +256,7 @@ void tell_changes(const Slot& slot, const std::string& user_name, const std::str
 
 std::vector<Option> edit_options()
 {
-    return {{"set", "Set FIELD to VALUE; may be given more than once.", Kind::text, "FIELD=VALUE"},
+    return {{"set", "Set FIELD to VALUE; may be given more than once.", Kind::assignment, "FIELD=VALUE"},
             {"prompt",
              "Ask FIELD's value twice without echo on the terminal, or read it as one line of standard input "
              "when the password came from --password-file or --password-fd, or standard input is not a "

@@ -26,12 +26,12 @@ name_line=$(sed -n '/^\.SH NAME/{n;p;q}' "$man" | tr ',:' '  ')
 entries=$(sed -n '/^\.SH COMMANDS/,/^\.SH /p' "$man" | awk '/^\.TP/ { getline; print }' |
   sed -E 's/^\.B[IR]? "?([a-z]+).*/\1/')
 # Options as the page writes them: \-\-name.
-page_options=$(grep -oE '\\-\\-[a-z]+(\\-[a-z]+)*' "$man" | sed 's/\\-/-/g' | sort -u)
+page_options=$(grep -oE '\\-\\-[a-z0-9]+(\\-[a-z0-9]+)*' "$man" | sed 's/\\-/-/g' | sort -u)
 
 for command in $commands; do
   check "the NAME line does not name $command" '[[ " $name_line " == *" $command "* ]]'
   check "COMMANDS has no entry of its own for $command" 'grep -qx "$command" <<<"$entries"'
-  options=$("$cli" "$command" --help | sed -n '/^Options:/,/^$/p' | grep -oE '^  --[a-z-]+' | sed 's/^  //')
+  options=$("$cli" "$command" --help | sed -n '/^Options:/,/^$/p' | grep -oE '^  --[a-z0-9-]+' | sed 's/^  //')
   for option in $options; do
     check "the page does not describe $command's $option" 'grep -qx -- "$option" <<<"$page_options"'
   done

@@ -185,14 +185,23 @@ QStringList completions(const QStringList& words)
     // The script runs vaultwell-cli for account names, found on the path as an installed one is.
     QString script = QString("PATH='%1':$PATH && source '%2' && COMP_WORDS=(")
                          .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), VAULTWELL_COMPLETION);
-    for (const QString& w : words)
-        script += "'" + w + "' ";
+    for (QString w : words)
+        script += "'" + w.replace("'", "'\\''") + "' ";
     script += QString(") && COMP_CWORD=%1 && _vaultwell_cli && printf '%s\\n' \"${COMPREPLY[@]}\"")
                   .arg(words.size() - 1);
     const Run bash = test_support::run_process("bash", {"--norc", "--noprofile", "-c", script}, "");
     if (bash.status < 0)
         return {"(bash did not finish)"};
     return bash.out.split('\n', Qt::SkipEmptyParts);
+}
+
+// ada's named slots, whose names completion offers.
+void save_named_slots()
+{
+    save("ada", Group::password, 1, {"My Bank", "", "", "", ""});
+    save("ada", Group::password, 2, {"Bob's $HOME", "", "", "", ""});
+    save("ada", Group::payment, 1, {"My Card", "", "", "", "", ""});
+    save("ada", Group::address, 1, {"Home", "", "", "", "", "", ""});
 }
 
 } // namespace
@@ -1550,8 +1559,26 @@ private slots:
         low.replace(at, 40, QByteArray(40, '0'));
         QTest::addRow("a line below the first in the middle")
             << low << 1 << QStringList{} << refused + "its lines are not sorted by hash";
-        QTest::addRow("lower-case hex") << breach_list(fill).toLower() << 1 << QStringList{}
-                                        << refused + "a line is not in the form SHA1HEX:COUNT";
+        // A list turned to lower case and sorted again with LC_ALL=C sort is the same list.
+        QTest::addRow("a lower-case list")
+            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}).toLower() << 3
+            << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
+        QTest::addRow("a lower-case list, LF")
+            << breach_list(fill + QList<QPair<QByteArray, int>>{{mail, 17043}, {bank, 1}}, "\n").toLower()
+            << 3 << QStringList{hit_mail, hit_bank, summary + "2 breached"} << "";
+        QTest::addRow("a lower-case list, a miss")
+            << breach_list(fill).toLower() << 0 << QStringList{summary + "0 breached"} << "";
+        QByteArray lower_in_upper = breach_list(fill, "\n");
+        lower_in_upper.replace(at, 40, lower_in_upper.mid(at, 40).toLower());
+        QTest::addRow("a lower-case line in an upper-case list")
+            << lower_in_upper << 1 << QStringList{} << refused + "a line is not in the form SHA1HEX:COUNT";
+        QByteArray upper_in_lower = breach_list(fill, "\n").toLower();
+        upper_in_lower.replace(at, 40, upper_in_lower.mid(at, 40).toUpper());
+        QTest::addRow("an upper-case line in a lower-case list")
+            << upper_in_lower << 1 << QStringList{} << refused + "a line is not in the form SHA1HEX:COUNT";
+        QTest::addRow("a line of both cases")
+            << "0000000000000000000000000000000000aBcDeF:5\n" + breach_list(fill, "\n") << 1 << QStringList{}
+            << refused + "a line is not in the form SHA1HEX:COUNT";
         QByteArray blank_line = breach_list(fill);
         blank_line.insert(blank_line.indexOf('\n', blank_line.size() / 2) + 1, "\r\n");
         QTest::addRow("a blank line in the middle")
@@ -1648,7 +1675,8 @@ private slots:
                            "--field",  "--json",          "--help"};
         QTest::addRow("options of clip")
             << QStringList{"vaultwell-cli", "clip", "ada", "data_1", "--"}
-            << QStringList{"--folder", "--password-file", "--password-fd", "--field", "--timeout", "--help"};
+            << QStringList{"--folder",  "--password-file", "--password-fd", "--field",
+                           "--timeout", "--wait",          "--help"};
         QTest::addRow("slot ids for clip after a timeout")
             << QStringList{"vaultwell-cli", "clip", "--timeout", "5", "ada", "address"}
             << QStringList{"address_box_1", "address_box_2", "address_box_3", "address_box_4"};
@@ -1659,7 +1687,7 @@ private slots:
         QTest::addRow("formats") << QStringList{"vaultwell-cli", "export", "ada", "--format", ""}
                                  << QStringList{"csv", "json"};
         QTest::addRow("shells") << QStringList{"vaultwell-cli", "completion", ""}
-                                << QStringList{"bash", "zsh", "fish", "accounts"};
+                                << QStringList{"bash", "zsh", "fish", "accounts", "slots"};
         QTest::addRow("account actions") << QStringList{"vaultwell-cli", "account", ""}
                                          << QStringList{"create", "reset", "passwd", "delete"};
         QTest::addRow("accounts after an account action")
@@ -1696,13 +1724,95 @@ private slots:
         QTest::addRow("a slot by name: every group's fields")
             << QStringList{"vaultwell-cli", "show", "ada", "Mail", "--field", "ca"}
             << QStringList{"card-number"};
+        // Slot names come from the account's vault, quoted for the shell.
+        QTest::addRow("slot names begun")
+            << QStringList{"vaultwell-cli", "show", "ada", "My"} << QStringList{"My\\ Bank", "My\\ Card"};
+        QTest::addRow("a slot name with a quote and a dollar")
+            << QStringList{"vaultwell-cli", "clip", "ada", "Bo"} << QStringList{"Bob\\'s\\ \\$HOME"};
+        QTest::addRow("a slot name begun in quotes")
+            << QStringList{"vaultwell-cli", "show", "ada", "'My C"} << QStringList{"My\\ Card"};
+        QTest::addRow("slot names of --folder's account")
+            << QStringList{"vaultwell-cli", "show", "--folder", "no-such-folder", "ada", "My"}
+            << QStringList{};
+        QTest::addRow("no slot names of another account")
+            << QStringList{"vaultwell-cli", "show", "bob", "My"} << QStringList{};
+        QTest::addRow("fields of a payment slot by name")
+            << QStringList{"vaultwell-cli", "show", "ada", "my\\ card", "--field", "n"}
+            << QStringList{"name-on-card", "name"};
+        QTest::addRow("fields of a password slot by quoted name")
+            << QStringList{"vaultwell-cli", "clip", "ada", "'My Bank'", "--field", "n"}
+            << QStringList{"name", "notes", "note"};
+        QTest::addRow("fields of an address slot, for --set")
+            << QStringList{"vaultwell-cli", "edit", "ada", "Home", "--set", "p"} << QStringList{"pin-code="};
+        QTest::addRow("fields of a slot id, for --set")
+            << QStringList{"vaultwell-cli", "edit", "ada", "data_2", "--set", "ref"}
+            << QStringList{"reference-1=", "reference-2="};
+        QTest::addRow("fields of --prompt")
+            << QStringList{"vaultwell-cli", "edit", "ada", "My\\ Card", "--prompt", "card"}
+            << QStringList{"card-number"};
+        QTest::addRow("fields of add's group, for --set")
+            << QStringList{"vaultwell-cli", "add", "ada", "address", "--set", "p"}
+            << QStringList{"pin-code="};
+        QTest::addRow("fields of add's group, for --prompt")
+            << QStringList{"vaultwell-cli", "add", "ada", "password", "--prompt", "p"}
+            << QStringList{"password"};
     }
 
     void completion_answers_commands_options_and_slots()
     {
         QFETCH(QStringList, words);
         QFETCH(QStringList, replies);
+        save_named_slots();
         QCOMPARE(completions(words), replies);
+    }
+
+    // The names are printed for the scripts as they are stored, each with its group.
+    void completion_prints_the_slot_names_of_an_account()
+    {
+        save_named_slots();
+        const Run run = cli({"completion", "slots", "--user", "ada"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(lines(run.out), (QStringList{"password\tMy Bank", "password\tBob's $HOME",
+                                              "payment\tMy Card", "address\tHome"}));
+        QCOMPARE(cli({"completion", "slots", "--user", "nobody"}).out, "");
+        QCOMPARE(cli({"completion", "slots"}).out, "");
+    }
+
+    // zsh through its own completion system: compinit in an interactive zsh on
+    // a pseudo-terminal, the line typed and a Tab.
+    void zsh_completion_answers_through_compinit_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addRow("a command") << "vaultwell-cli sea" << QStringList{"search"};
+        QTest::addRow("accounts") << "vaultwell-cli list " << QStringList{"ada", "bob"};
+        QTest::addRow("accounts after --folder")
+            << "vaultwell-cli --folder . list " << QStringList{"ada", "bob"};
+        QTest::addRow("slot names, quoted")
+            << "vaultwell-cli show ada My" << QStringList{"My\\ Bank", "My\\ Card"};
+        QTest::addRow("a slot name with a quote and a dollar")
+            << "vaultwell-cli show --folder . ada Bo" << QStringList{"Bob\\'s\\ \\$HOME"};
+        QTest::addRow("fields of a slot by name")
+            << "vaultwell-cli show ada 'My Card' --field n" << QStringList{"name-on-card", "name"};
+        QTest::addRow("fields of a slot id")
+            << "vaultwell-cli clip ada address_box_2 --field p" << QStringList{"pin-code"};
+        QTest::addRow("fields for --set") << "vaultwell-cli edit ada Home --set p" << QStringList{"pin-code"};
+        QTest::addRow("fields of add's group")
+            << "vaultwell-cli add ada address --set p" << QStringList{"pin-code"};
+    }
+    void zsh_completion_answers_through_compinit()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, replies);
+        save_named_slots();
+        QProcess zsh;
+        zsh.start("zsh", {VAULTWELL_ZSH_COMPLETE, QFileInfo(VAULTWELL_COMPLETION).absolutePath(),
+                          QFileInfo(VAULTWELL_CLI).absolutePath(), line});
+        QVERIFY(zsh.waitForFinished(60000));
+        QCOMPARE(zsh.readAllStandardError(), "");
+        QStringList offered = QString::fromUtf8(zsh.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        offered.removeDuplicates();
+        QCOMPARE(offered, replies);
     }
 
     // The zsh and fish scripts come from the same table: both parse, and fish,
@@ -1731,6 +1841,48 @@ private slots:
         QCOMPARE(fish("vaultwell-cli list "), (QStringList{"ada", "bob"}));
         QCOMPARE(fish("vaultwell-cli generate --option "), (QStringList{"1", "2", "3", "4", "5"}));
         QCOMPARE(fish("vaultwell-cli report --br"), QStringList{"--breached"});
+    }
+
+    // fish as a user's line asks it (complete -C): the words, then the
+    // descriptions, each written once.
+    void fish_completion_answers_slots_and_fields_by_group_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addRow("slot names") << "vaultwell-cli show ada My"
+                                    << QStringList{"My Bank\tpassword slot", "My Card\tpayment slot"};
+        QTest::addRow("a slot name with a quote and a dollar")
+            << "vaultwell-cli --folder . clip ada Bo" << QStringList{"Bob's $HOME\tpassword slot"};
+        QTest::addRow("no slot names in place of the account") << "vaultwell-cli show My" << QStringList{};
+        QTest::addRow("fields of a slot by name")
+            << "vaultwell-cli show ada \\'my card\\' --field na"
+            << QStringList{"name\tpayment field", "name-on-card\tpayment field"};
+        QTest::addRow("fields of a slot id") << "vaultwell-cli clip ada data_9 --field no"
+                                             << QStringList{"note\tpassword field", "notes\tpassword field"};
+        QTest::addRow("fields of no slot yet, by group")
+            << "vaultwell-cli show ada --field user" << QStringList{"username\tpassword, payment field"};
+        QTest::addRow("fields for --set")
+            << "vaultwell-cli edit ada Home --set pi" << QStringList{"pin-code=\taddress field"};
+        QTest::addRow("fields of add's group")
+            << "vaultwell-cli add ada address --prompt pi" << QStringList{"pin-code\taddress field"};
+        QTest::addRow("a description with a quote, escaped once")
+            << "vaultwell-cli cle" << QStringList{"clear\tempty one slot as its editor's Clear and Save do"};
+    }
+    void fish_completion_answers_slots_and_fields_by_group()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, replies);
+        save_named_slots();
+        const QString dir = QFileInfo(VAULTWELL_COMPLETION).absolutePath();
+        QProcess fish;
+        fish.start("fish", {"--no-config", "-c",
+                            QString("set PATH '%1' $PATH; source '%2/vaultwell-cli.fish'; complete -C '%3'")
+                                .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), dir, line)});
+        QVERIFY(fish.waitForFinished(30000));
+        QCOMPARE(fish.readAllStandardError(), "");
+        QStringList offered = QString::fromUtf8(fish.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        offered.sort();
+        QCOMPARE(offered, replies);
     }
 
     void completion_is_registered_for_the_command()
@@ -2513,9 +2665,9 @@ private slots:
         QTest::addRow("generate") << "generate"
                                   << QStringList{
                                          "  --option N                  The alphabet, 1 to 5 (default: 5)."};
-        QTest::addRow("completion") << "completion"
-                                    << QStringList{
-                                           "  SHELL                       bash, zsh, fish or accounts."};
+        QTest::addRow("completion")
+            << "completion"
+            << QStringList{"  SHELL                       bash, zsh, fish, accounts or slots."};
     }
 
     void each_command_helps_in_the_main_helps_style()

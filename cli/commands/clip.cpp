@@ -54,12 +54,14 @@ int run_clipboard_program()
 }
 
 // Puts one field of a slot (by id or name; the field by its word) on the
-// clipboard for timeout_seconds, then clears it; see clip::hold. An unknown
-// field of a slot given by id, and a session without a clipboard, are found
-// before the password is asked. Ended by a signal, it clears the clipboard
-// and then ends as the signal does.
+// clipboard for timeout_seconds, then clears it. An unknown field of a slot
+// given by id, and a session without a clipboard, are found before the
+// password is asked. By default it returns once a process of its own holds
+// the value (see clip::hold_in_background); with wait it holds the value
+// itself (see clip::hold) and, ended by a signal, clears the clipboard and
+// then ends as the signal does.
 int clip_slot(const Vault_Folder& folder, const std::string& user_name, const std::string& slot_text,
-              const std::string& field_word, int timeout_seconds)
+              const std::string& field_word, int timeout_seconds, bool wait)
 {
     // A slot given by its id has its field checked before the password is asked.
     if (const auto by_id = slot_by_id(slot_text))
@@ -80,10 +82,16 @@ int clip_slot(const Vault_Folder& folder, const std::string& user_name, const st
     if (value.text.empty())
         throw Failure(what + " is empty; the clipboard is left as it is");
 
+    const std::string seconds =
+        std::to_string(timeout_seconds) + (timeout_seconds == 1 ? " second" : " seconds");
+    if (!wait) {
+        session->hold_in_background(value.text, std::chrono::seconds(timeout_seconds));
+        std::cout << "copied " << what << " to the clipboard; it is cleared in " << seconds << std::endl;
+        return status::done;
+    }
     const clip::Outcome outcome = session->hold(value.text, std::chrono::seconds(timeout_seconds), [&] {
-        std::cout << "copied " << what << " to the clipboard; it is cleared in " << timeout_seconds
-                  << (timeout_seconds == 1 ? " second" : " seconds") << ", or at once with Ctrl-C"
-                  << std::endl;
+        std::cout << "copied " << what << " to the clipboard; it is cleared in " << seconds
+                  << ", or at once with Ctrl-C" << std::endl;
     });
     if (outcome.kind == clip::Outcome::taken) {
         std::cout << "another program took the clipboard; it is left as it is" << std::endl;
@@ -107,26 +115,27 @@ void clip::use_session_clipboard(const Session_Clipboard& clipboard)
 
 Command clip_command()
 {
-    return {
-        "clip",
-        "put one field of a slot on the clipboard for a while",
-        "Asks USER's password and puts one field of SLOT on the session's clipboard (Wayland or X11), "
-        "marked as a secret so that clipboard managers keep no history of it. Clears it after the timeout, "
-        "or at once on Ctrl-C; leaves the clipboard as it is when another program took it meanwhile. "
-        "Prints no value. Reads only.",
-        {user_argument(), slot_argument()},
-        {{"field", "The field to copy, by its word (default: password).", Kind::field, "FIELD"},
-         {"timeout", "Seconds until the clipboard is cleared, 1 to 3600 (default: 10).", Kind::number,
-          "SECONDS"}},
-        Needs::account,
-        [](const Invocation& call) {
-            if (!session)
-                return run_clipboard_program();
-            return clip_slot(call.folder(), call.value(0), call.value(1),
-                             call.option("field").value_or("password"),
-                             whole_number(call, "timeout", 10, 1, 3600));
-        },
-        true};
+    return {"clip",
+            "put one field of a slot on the clipboard for a while",
+            "Asks USER's password and puts one field of SLOT on the session's clipboard (Wayland or X11), "
+            "marked as a secret so that clipboard managers keep no history of it, and returns at once: a "
+            "process of its own holds the value and clears the clipboard after the timeout, leaving it as it "
+            "is when another program took it meanwhile. With --wait it stays until then, and Ctrl-C clears "
+            "at once. Prints no value. Reads only.",
+            {user_argument(), slot_argument()},
+            {{"field", "The field to copy, by its word (default: password).", Kind::field, "FIELD"},
+             {"timeout", "Seconds until the clipboard is cleared, 1 to 3600 (default: 10).", Kind::number,
+              "SECONDS"},
+             {"wait", "Stay until the clipboard is cleared; Ctrl-C clears it at once."}},
+            Needs::account,
+            [](const Invocation& call) {
+                if (!session)
+                    return run_clipboard_program();
+                return clip_slot(call.folder(), call.value(0), call.value(1),
+                                 call.option("field").value_or("password"),
+                                 whole_number(call, "timeout", 10, 1, 3600), call.flag("wait"));
+            },
+            true};
 }
 
 } // namespace cli
