@@ -1805,12 +1805,15 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QStringList, replies);
         save_named_slots();
-        QProcess zsh;
-        zsh.start("zsh", {VAULTWELL_ZSH_COMPLETE, QFileInfo(VAULTWELL_COMPLETION).absolutePath(),
-                          QFileInfo(VAULTWELL_CLI).absolutePath(), line});
-        QVERIFY(zsh.waitForFinished(60000));
-        QCOMPARE(zsh.readAllStandardError(), "");
-        QStringList offered = QString::fromUtf8(zsh.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        // The script waits up to half a minute for the Tab's answer after
+        // compinit: longer than a plain run is given.
+        test_support::Child zsh("zsh",
+                                {VAULTWELL_ZSH_COMPLETE, QFileInfo(VAULTWELL_COMPLETION).absolutePath(),
+                                 QFileInfo(VAULTWELL_CLI).absolutePath(), line});
+        QVERIFY(zsh.started());
+        QVERIFY(zsh.finish(60000) != -1);
+        QCOMPARE(zsh.err(), "");
+        QStringList offered = QString::fromUtf8(zsh.out()).split('\n', Qt::SkipEmptyParts);
         offered.removeDuplicates();
         QCOMPARE(offered, replies);
     }
@@ -1874,13 +1877,15 @@ private slots:
         QFETCH(QStringList, replies);
         save_named_slots();
         const QString dir = QFileInfo(VAULTWELL_COMPLETION).absolutePath();
-        QProcess fish;
-        fish.start("fish", {"--no-config", "-c",
-                            QString("set PATH '%1' $PATH; source '%2/vaultwell-cli.fish'; complete -C '%3'")
-                                .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), dir, line)});
-        QVERIFY(fish.waitForFinished(30000));
-        QCOMPARE(fish.readAllStandardError(), "");
-        QStringList offered = QString::fromUtf8(fish.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const Run fish = test_support::run_process(
+            "fish",
+            {"--no-config", "-c",
+             QString("set PATH '%1' $PATH; source '%2/vaultwell-cli.fish'; complete -C '%3'")
+                 .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), dir, line)},
+            "");
+        QVERIFY(fish.status >= 0);
+        QCOMPARE(fish.err, "");
+        QStringList offered = fish.out.split('\n', Qt::SkipEmptyParts);
         offered.sort();
         QCOMPARE(offered, replies);
     }

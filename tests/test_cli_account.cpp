@@ -4,18 +4,14 @@
 #include "storage/digest.h"
 #include "tests/support/database.h"
 #include "tests/support/process.h"
+#include "tests/support/terminal.h"
 #include "tests/support/work_folder.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <memory>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using test_support::Run;
 using test_support::stored;
@@ -64,86 +60,11 @@ QStringList names(std::initializer_list<std::pair<QString, QString>> changes = {
 const QByteArray valid_secrets = "abc1\nrex\noslo\n";
 
 // The command on a pseudo-terminal, as a user at a terminal runs it.
-class Terminal_Run
+struct Terminal_Run : test_support::Terminal
 {
-public:
     explicit Terminal_Run(const QStringList& arguments)
-    {
-        std::vector<QByteArray> owned;
-        for (const QString& a : QStringList{"vaultwell-cli", "account"} + arguments)
-            owned.push_back(a.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& a : owned)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            execv(VAULTWELL_CLI, argv.data());
-            _exit(127);
-        }
-    }
-    ~Terminal_Run()
-    {
-        if (pid_ > 0 && !finished_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0)
-            close(master_);
-    }
-    Terminal_Run(const Terminal_Run&) = delete;
-    Terminal_Run& operator=(const Terminal_Run&) = delete;
-
-    // Waits until the terminal shows text (a few seconds at most), then types keys.
-    bool answer(const QByteArray& text, const QByteArray& keys)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!shown_.mid(answered_).contains(text) && timer.elapsed() < 10000 && read_some(100)) {
-        }
-        if (!shown_.mid(answered_).contains(text))
-            return false;
-        answered_ = shown_.indexOf(text, answered_) + text.size();
-        return ::write(master_, keys.data(), static_cast<std::size_t>(keys.size())) == keys.size();
-    }
-    int finish()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        int status = 0;
-        while (!finished_ && timer.elapsed() < 10000) {
-            read_some(50);
-            finished_ = waitpid(pid_, &status, WNOHANG) == pid_;
-        }
-        while (read_some(0) && poll_ready()) {
-        }
-        return finished_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    const QByteArray& shown() const { return shown_; }
-
-private:
-    bool poll_ready()
-    {
-        pollfd p{master_, POLLIN, 0};
-        return poll(&p, 1, 0) > 0;
-    }
-    bool read_some(int ms)
-    {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0)
-            return true;
-        char buffer[512];
-        const ssize_t got = ::read(master_, buffer, sizeof buffer);
-        if (got <= 0)
-            return false;
-        shown_.append(buffer, got);
-        return true;
-    }
-    pid_t pid_ = -1;
-    int master_ = -1;
-    bool finished_ = false;
-    QByteArray shown_;
-    qsizetype answered_ = 0;
+        : Terminal(QStringLiteral(VAULTWELL_CLI), QStringList{"account"} + arguments)
+    {}
 };
 
 } // namespace
@@ -495,7 +416,7 @@ private slots:
             QVERIFY(run.answer("Security question 2: ", "Town\n"));
             QVERIFY(run.answer("Answer 2: ", "tty-answer-b\n"));
         }
-        QCOMPARE(run.finish(), status);
+        QCOMPARE(run.exit_code(), status);
         QVERIFY2(!run.shown().contains("tty-"), run.shown().constData());
         QVERIFY2(run.shown().contains(status == 0
                                           ? "account annlee: created"
@@ -516,7 +437,7 @@ private slots:
         QVERIFY(run.answer("Security question 2: Favourite drink?\r\nAnswer 2: ", "tea\n"));
         QVERIFY(run.answer("New password for ada: ", "tty-new-7\n"));
         QVERIFY(run.answer("The same again: ", "tty-new-7\n"));
-        QCOMPARE(run.finish(), 0);
+        QCOMPARE(run.exit_code(), 0);
         QVERIFY2(!run.shown().contains("tty-") && !run.shown().contains("blue"), run.shown().constData());
         QCOMPARE(stored("password", "ada"), digest("tty-new-7"));
     }
@@ -526,7 +447,7 @@ private slots:
         Terminal_Run run({"delete", "ada", "--folder", folder->path()});
         QVERIFY(run.answer("Password for ada: ", "pw1\n"));
         QVERIFY(run.answer("Type ada to delete the account and every slot of it for good: ", "ada\n"));
-        QCOMPARE(run.finish(), 0);
+        QCOMPARE(run.exit_code(), 0);
         QCOMPARE(stored("password", "ada"), "(none)");
         QVERIFY(!table_names().contains("ada_password"));
     }
