@@ -156,6 +156,17 @@ int create(const Invocation& call, const std::string& user)
     return status::done;
 }
 
+// Asks the new password twice, refuses it as recovery does, and stores it:
+// the last step of reset and of passwd alike.
+void store_new_password(storage::Connection& db, const std::string& user)
+{
+    const auto [password, retyped] = new_password("New password for " + user + ": ", "new password");
+    refuse(core::account_rules::new_password_refusal(password, retyped));
+    storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
+    storage::reset_password(db, user, password);
+    transaction.commit();
+}
+
 int reset(const Invocation& call, const std::string& user)
 {
     on_database(call, user, [&](storage::Connection& db) {
@@ -169,11 +180,7 @@ int reset(const Invocation& call, const std::string& user)
         refuse(core::account_rules::missing_answers_refusal(answer_1, answer_2));
         const storage::Answer_Matches matches = storage::answer_matches(db, user, answer_1, answer_2);
         refuse(core::account_rules::wrong_answers_refusal(matches.answer_1, matches.answer_2));
-        const auto [password, retyped] = new_password("New password for " + user + ": ", "new password");
-        refuse(core::account_rules::new_password_refusal(password, retyped));
-        storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
-        storage::reset_password(db, user, password);
-        transaction.commit();
+        store_new_password(db, user);
     });
     report(call, user, "password changed");
     return status::done;
@@ -184,13 +191,8 @@ int passwd(const Invocation& call, const std::string& user)
     const Vault_Folder folder = call.folder();
     require_database(folder);
     const std::string current = next_secret("Password for " + user + ": ", "password");
-    with_account_password(folder, user, current, storage::Access::read_write, [&](storage::Connection& db) {
-        const auto [password, retyped] = new_password("New password for " + user + ": ", "new password");
-        refuse(core::account_rules::new_password_refusal(password, retyped));
-        storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
-        storage::reset_password(db, user, password);
-        transaction.commit();
-    });
+    with_account_password(folder, user, current, storage::Access::read_write,
+                          [&](storage::Connection& db) { store_new_password(db, user); });
     report(call, user, "password changed");
     return status::done;
 }
