@@ -6,7 +6,7 @@
 // audio output, the main window instance and the window model.
 //
 // With VAULTWELL_PROBE_STEPS set, it also writes the processor time of each
-// step to standard error, for the README's profile.
+// step to standard error, for the start-up profile in docs/performance.md.
 #include "bench/probe_hook.h"
 
 #include <QApplication>
