@@ -62,6 +62,24 @@ for option in $common; do
   check "the SYNOPSIS's first line shows $option, which --help does not list as common" \
     'grep -qx -- "$option" <<<"$help_common"'
 done
+# An option's value has the same name on the page as in --help, where the
+# page names it in italics (csv|json and the like are words of their own).
+# values_in LINE: each such option and its value, as --option VALUE.
+values_in() {
+  sed -E 's/ (\.[A-Z]+ )/\n\1/g' <<<"$1" | awk '
+    /^\.R?B / && /\\-\\-/ { option = $NF; gsub(/\\-/, "-", option); next }
+    /^\.IR? / { if (option != "") { $1 = ""; gsub(/[][ |]/, ""); sub(/\.\.\.$/, ""); print option, $0 } }
+    { option = "" }'
+}
+# check_values LINE HELP WHERE
+check_values() {
+  local option value help_value
+  while read -r option value; do
+    help_value=$(sed -nE "s/^  (-[a-zA-Z], )?$option ([^ ]+).*/\\2/p" <<<"$2")
+    check "$3 gives $option the value $value, --help ${help_value:-none}" '[ "$value" = "$help_value" ]'
+  done < <(values_in "$1")
+}
+check_values "$(head -n 1 <<<"$synopsis")" "$help" "the SYNOPSIS's first line"
 synopsis_commands=$(sed -nE 's/^ *\.B vaultwell-cli ([a-z]+)( .*)?$/\1/p' <<<"$synopsis")
 for command in $commands; do
   line=$(grep -E "^ *\.B vaultwell-cli $command( |$)" <<<"$synopsis")
@@ -75,6 +93,7 @@ for command in $commands; do
     check "the SYNOPSIS line of $command shows $option, which is not one of its own options (the common ones stand on the first line)" \
       'grep -qx -- "$option" <<<"$own"'
   done
+  check_values "$line" "$("$cli" "$command" --help)" "the SYNOPSIS line of $command"
 done
 for command in $synopsis_commands; do
   check "the SYNOPSIS shows $command, which the program does not have" 'grep -qx "$command" <<<"$commands"'
