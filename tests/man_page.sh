@@ -85,7 +85,7 @@ for command in $commands; do
   line=$(grep -E "^ *\.B vaultwell-cli $command( |$)" <<<"$synopsis")
   check "the SYNOPSIS has no line of its own for $command" '[ "$(grep -c . <<<"$line")" = 1 ]'
   shown=$(options_in "$line")
-  own=$(own_options "$command" | grep -vxF -f <(printf '%s\n' $common))
+  own=$(own_options "$command" | grep -vxF -f <(printf '%s\n' "$common"))
   for option in $own; do
     check "the SYNOPSIS line of $command lacks its option $option" 'grep -qx -- "$option" <<<"$shown"'
   done
