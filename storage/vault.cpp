@@ -30,6 +30,43 @@ std::optional<std::vector<std::string>> slot_row(Connection& db, const std::stri
     return values;
 }
 
+std::optional<std::vector<std::string>> slot_change(Connection& db, const std::string& user_name, Group group,
+                                                    const std::string& slot,
+                                                    const std::vector<std::string>& seen)
+{
+    require_transaction(db);
+    std::vector<std::string> now;
+    if (auto row = slot_row(db, user_name, group, slot))
+        now = slot_as_shown(group, *row);
+    if (now == seen)
+        return std::nullopt;
+    return now;
+}
+
+std::optional<std::string> slot_holding(Connection& db, const std::string& user_name, Group group,
+                                        const std::vector<std::string>& values)
+{
+    const Group_Shape& s = shape(group);
+    if (values.size() + 1 != s.columns.size())
+        throw std::invalid_argument("wrong number of values for " + std::string(s.template_table));
+    // Each value meets its column directly, so that the column's type decides
+    // the comparison, as it decided what was stored.
+    std::string conditions;
+    for (std::size_t i = 1; i < s.columns.size(); ++i) {
+        const std::string column(s.columns[i]);
+        const std::string value = "?" + std::to_string(i);
+        conditions += std::string(i > 1 ? " AND " : "") + "(" + column + " = " + value + " OR (" + column +
+                      " IS NULL AND " + value + " = ''))";
+    }
+    std::vector<Binding> bindings(values.begin(), values.end());
+    auto row =
+        db.first("SELECT val_no FROM " + vault_table(user_name, group) + " WHERE " + conditions + " LIMIT 1",
+                 bindings);
+    if (!row)
+        return std::nullopt;
+    return row->text(0);
+}
+
 void save_slot(Connection& db, const std::string& user_name, Group group, const std::string& slot,
                const std::vector<std::string>& values)
 {
