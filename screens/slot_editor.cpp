@@ -142,11 +142,10 @@ void Editor::store(const QStringList& texts)
         // "Success" is open.
         storage::Connection db;
         storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
-        changed = storage::slot_change(db, user, shape->group, id, seen);
+        changed = storage::slot_change(db, user, shape->group, id, seen, values);
         if (!changed) {
             storage::save_slot(db, user, shape->group, id, values);
-            const std::vector<std::string> now =
-                storage::slot_change(db, user, shape->group, id, seen).value_or(seen);
+            const std::vector<std::string> now = storage::shown_slot(db, user, shape->group, id);
             app::message_box::information("Success", "You have successfully updated the data");
             try {
                 transaction.commit();
@@ -183,8 +182,7 @@ void Editor::store(const QStringList& texts)
                                 "you typed: press Save to store it in the new copy.");
         (main_window::object->*shape->refresh)(user_name);
         storage::Connection db;
-        storage::Transaction reading(db);
-        seen = storage::slot_change(db, user, shape->group, id, seen).value_or(seen);
+        seen = storage::shown_slot(db, user, shape->group, id);
         return;
     }
     (main_window::object->*shape->refresh)(user_name);

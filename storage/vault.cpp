@@ -30,15 +30,24 @@ std::optional<std::vector<std::string>> slot_row(Connection& db, const std::stri
     return values;
 }
 
+std::vector<std::string> shown_slot(Connection& db, const std::string& user_name, Group group,
+                                    const std::string& slot)
+{
+    if (auto row = slot_row(db, user_name, group, slot))
+        return slot_as_shown(group, *row);
+    return {};
+}
+
 std::optional<std::vector<std::string>> slot_change(Connection& db, const std::string& user_name, Group group,
                                                     const std::string& slot,
-                                                    const std::vector<std::string>& seen)
+                                                    const std::vector<std::string>& seen,
+                                                    const std::vector<std::string>& values)
 {
     require_transaction(db);
-    std::vector<std::string> now;
-    if (auto row = slot_row(db, user_name, group, slot))
-        now = slot_as_shown(group, *row);
-    if (now == seen)
+    std::vector<std::string> now = shown_slot(db, user_name, group, slot);
+    std::vector<std::string> saving{slot};
+    saving.insert(saving.end(), values.begin(), values.end());
+    if (now == seen || now == slot_as_shown(group, saving))
         return std::nullopt;
     return now;
 }
