@@ -22,11 +22,12 @@ namespace slot_editor {
 namespace {
 
 // Every editor that exists, so that a save can tell the other editors of its
-// slot what it stored.
+// slot what it stored. Never destroyed, so that an editor that outlives the
+// statics at exit can still leave it.
 std::vector<Editor*>& editors()
 {
-    static std::vector<Editor*> all;
-    return all;
+    static auto* all = new std::vector<Editor*>;
+    return *all;
 }
 
 } // namespace
@@ -57,10 +58,10 @@ void Editor::build(const Shape& s, const QString& user, const QString& slot_id, 
     shape = &s;
     user_name = user;
     slot = slot_id;
-    std::vector<std::string> row{core::utf8(slot_id)};
+    std::vector<std::string> stored_row{core::utf8(slot_id)};
     for (const QString& value : values)
-        row.push_back(core::utf8(value));
-    seen = storage::slot_as_shown(s.group, row);
+        stored_row.push_back(core::utf8(value));
+    seen = storage::slot_as_shown(s.group, stored_row);
     window = app::windows::secondary(s.title, s.size);
     line = image_label(window, "line.png", s.line_at);
     heading = app::look::heading(window, s.heading, {"arial", 20, bold});
