@@ -149,12 +149,7 @@ bool is_secret(Group group, std::size_t index)
 
 std::vector<std::string> shown_values(Group group, const std::vector<std::string>& row)
 {
-    std::vector<std::string> values(fields_of(group).size());
-    for (std::size_t i = 0; i < values.size() && i + 1 < row.size(); ++i)
-        values[i] = row[i + 1];
-    if (storage::counts_as_empty(values.front()))
-        std::fill(values.begin() + 1, values.end(), std::string());
-    return values;
+    return storage::slot_as_shown(group, row);
 }
 
 std::string slot_label(const std::string& slot_id, const std::string& feature_name)

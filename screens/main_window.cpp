@@ -206,17 +206,14 @@ std::optional<QStringList> Main_Window::get_button_data(Group group, const QStri
         if (!row)
             return std::nullopt;
         // The columns after val_no; a NULL arrives as the empty text.
+        const std::vector<std::string> shown = storage::slot_as_shown(group, *row);
         QStringList values;
-        for (std::size_t i = 1; i < row->size(); ++i)
-            values << core::qt((*row)[i]);
-        values.resize(static_cast<qsizetype>(storage::shape(group).columns.size() - 1));
-        if (storage::counts_as_empty(core::utf8(values.front()))) {
+        for (const std::string& value : shown)
+            values << core::qt(value);
+        if (storage::counts_as_empty(shown.front()))
             app::message_box::warning(
                 "Open first time", "You are opening this box for the first time please fill the details for "
                                    "further use");
-            for (qsizetype i = 1; i < values.size(); ++i)
-                values[i] = QString();
-        }
         return values;
     } catch (const storage::Error& e) {
         app::log(e);

@@ -19,6 +19,29 @@ namespace screens {
 
 namespace slot_editor {
 
+namespace {
+
+// Every editor that exists, so that a save can tell the other editors of its
+// slot what it stored. Never destroyed, so that an editor that outlives the
+// statics at exit can still leave it.
+std::vector<Editor*>& editors()
+{
+    static auto* all = new std::vector<Editor*>;
+    return *all;
+}
+
+} // namespace
+
+Editor::Editor()
+{
+    editors().push_back(this);
+}
+
+Editor::~Editor()
+{
+    std::erase(editors(), this);
+}
+
 const Text& feature_name_note()
 {
     static const Text note{"Note: Feature name is displayed on the button in the Main window",
@@ -35,6 +58,10 @@ void Editor::build(const Shape& s, const QString& user, const QString& slot_id, 
     shape = &s;
     user_name = user;
     slot = slot_id;
+    std::vector<std::string> stored_row{core::utf8(slot_id)};
+    for (const QString& value : values)
+        stored_row.push_back(core::utf8(value));
+    seen = storage::slot_as_shown(s.group, stored_row);
     window = app::windows::secondary(s.title, s.size);
     line = image_label(window, "line.png", s.line_at);
     heading = app::look::heading(window, s.heading, {"arial", 20, bold});
@@ -106,26 +133,58 @@ void Editor::store(const QStringList& texts)
     std::vector<std::string> values;
     for (const QString& text : texts)
         values.push_back(core::utf8(text));
+    const std::string user = core::utf8(user_name);
+    const std::string id = core::utf8(slot);
+    std::optional<std::vector<std::string>> changed;
+    bool replaced = false;
     {
-        // The row stays uncommitted, and the file locked, while the box is open.
+        // The write lock is taken at once, so that the row stays as compared
+        // until the commit; it stays uncommitted, and the file locked, while
+        // "Success" is open.
         storage::Connection db;
-        storage::Transaction transaction(db);
-        storage::save_slot(db, core::utf8(user_name), shape->group, core::utf8(slot), values);
-        app::message_box::information("Success", "You have successfully updated the data");
-        try {
-            transaction.commit();
-        } catch (const storage::Replaced& e) {
-            // The file now under the name may hold the other machine's newer
-            // row of this slot, so the change is not written over it unasked:
-            // the user is told, and the editor keeps the texts for another Save.
-            app::log(e);
-            app::message_box::error(
-                "Not Saved", "database.db was replaced by another copy (from a sync engine?) while the "
-                             "Success box was open, so your change was not stored. The editor keeps what "
-                             "you typed: press Save to store it in the new copy.");
-            (main_window::object->*shape->refresh)(user_name);
-            return;
+        storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
+        changed = storage::slot_change(db, user, shape->group, id, seen, values);
+        if (!changed) {
+            storage::save_slot(db, user, shape->group, id, values);
+            const std::vector<std::string> now = storage::shown_slot(db, user, shape->group, id);
+            app::message_box::information("Success", "You have successfully updated the data");
+            try {
+                transaction.commit();
+                // Another editor of this slot in this program saves over this
+                // save as before: the later save decides.
+                for (Editor* other : editors())
+                    if (other != this && other->shape && other->shape->group == shape->group &&
+                        other->user_name == user_name && other->slot == slot)
+                        other->seen = now;
+            } catch (const storage::Replaced& e) {
+                app::log(e);
+                replaced = true;
+            }
         }
+    }
+    if (changed) {
+        // Nothing was written and the file is free again while the user reads.
+        seen = std::move(*changed);
+        app::message_box::error("Not Saved",
+                                "This slot was changed by another program since the editor opened, so your "
+                                "change was not stored. The editor keeps what you typed: press Save again to "
+                                "store it over the other change.");
+        (main_window::object->*shape->refresh)(user_name);
+        return;
+    }
+    if (replaced) {
+        // The file now under the name may hold the other machine's newer
+        // row of this slot, so the change is not written over it unasked:
+        // the user is told, and the editor keeps the texts for another Save,
+        // which stores them in the new file.
+        app::message_box::error("Not Saved",
+                                "database.db was replaced by another copy (from a sync engine?) while the "
+                                "Success box was open, so your change was not stored. The editor keeps what "
+                                "you typed: press Save to store it in the new copy.");
+        (main_window::object->*shape->refresh)(user_name);
+        storage::Connection db;
+        seen = storage::shown_slot(db, user, shape->group, id);
+        return;
     }
     (main_window::object->*shape->refresh)(user_name);
     app::windows::close(window);

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -73,6 +74,11 @@ struct Shape
 class Editor
 {
 public:
+    Editor();
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
     // Builds and shows the window. values: the feature name, then the other
     // fields in order. save: what the Save button runs.
     void build(const Shape& shape, const QString& user_name, const QString& slot, const QStringList& values,
@@ -81,8 +87,11 @@ public:
     // The texts of the fields as they stand, in field order.
     QStringList texts() const;
     // Stores the texts in the slot's row; after "Success" is dismissed,
-    // commits, refreshes the group's labels and closes. On a storage error
-    // nothing is stored and the editor stays as it is.
+    // commits, refreshes the group's labels and closes. When another program
+    // changed the row since this editor saw it, nothing is stored: the user
+    // is told, and the editor stays open and has now seen the change, so the
+    // next Save stores over it. On a storage error nothing is stored and the
+    // editor stays as it is.
     void save(const QStringList& texts);
     void clear();
     void exit_window();
@@ -100,6 +109,10 @@ public:
     std::vector<QLineEdit*> entries;        // one a field
     std::vector<QPushButton*> copy_buttons; // one a field, null where there is none
     QStringList opening_values;             // what each entry showed when built
+    // The slot's values as this editor last saw them stored (see
+    // storage::slot_as_shown): those it opened with, then those it was told of
+    // or that this program's editors stored.
+    std::vector<std::string> seen;
     QPushButton* storage_save_button = nullptr;
     QPushButton* storage_clear_button = nullptr;
     QPushButton* storage_exit_button = nullptr;

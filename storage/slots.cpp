@@ -2,6 +2,8 @@
 
 #include "storage/database.h"
 
+#include <algorithm>
+
 namespace storage {
 
 const Group_Shape& shape(Group group)
@@ -55,6 +57,16 @@ std::string vault_table(std::string_view user_name, Group group)
 bool counts_as_empty(std::string_view feature_name)
 {
     return feature_name.starts_with(empty_marker);
+}
+
+std::vector<std::string> slot_as_shown(Group group, const std::vector<std::string>& row)
+{
+    std::vector<std::string> values(shape(group).columns.size() - 1);
+    for (std::size_t i = 0; i < values.size() && i + 1 < row.size(); ++i)
+        values[i] = row[i + 1];
+    if (counts_as_empty(values.front()))
+        std::fill(values.begin() + 1, values.end(), std::string());
+    return values;
 }
 
 std::vector<std::string> cleared_values(Group group)

@@ -44,6 +44,11 @@ inline constexpr std::string_view empty_marker = "empty";
 // A slot counts as empty when its feature name starts with the marker.
 bool counts_as_empty(std::string_view feature_name);
 
+// What an editor shows of a slot, from its stored row (val_no first, NULL read
+// as the empty text): one value per column after val_no. A slot that counts
+// as empty shows only its feature name, as its editor opens it blank.
+std::vector<std::string> slot_as_shown(Group group, const std::vector<std::string>& row);
+
 // What an editor's Clear leaves in its fields, and its Save then stores: the
 // marker as the feature name and every other field empty.
 std::vector<std::string> cleared_values(Group group);

@@ -30,6 +30,52 @@ std::optional<std::vector<std::string>> slot_row(Connection& db, const std::stri
     return values;
 }
 
+std::vector<std::string> shown_slot(Connection& db, const std::string& user_name, Group group,
+                                    const std::string& slot)
+{
+    if (auto row = slot_row(db, user_name, group, slot))
+        return slot_as_shown(group, *row);
+    return {};
+}
+
+std::optional<std::vector<std::string>> slot_change(Connection& db, const std::string& user_name, Group group,
+                                                    const std::string& slot,
+                                                    const std::vector<std::string>& seen,
+                                                    const std::vector<std::string>& values)
+{
+    require_transaction(db);
+    std::vector<std::string> now = shown_slot(db, user_name, group, slot);
+    std::vector<std::string> saving{slot};
+    saving.insert(saving.end(), values.begin(), values.end());
+    if (now == seen || now == slot_as_shown(group, saving))
+        return std::nullopt;
+    return now;
+}
+
+std::optional<std::string> slot_holding(Connection& db, const std::string& user_name, Group group,
+                                        const std::vector<std::string>& values)
+{
+    const Group_Shape& s = shape(group);
+    if (values.size() + 1 != s.columns.size())
+        throw std::invalid_argument("wrong number of values for " + std::string(s.template_table));
+    // Each value meets its column directly, so that the column's type decides
+    // the comparison, as it decided what was stored.
+    std::string conditions;
+    for (std::size_t i = 1; i < s.columns.size(); ++i) {
+        const std::string column(s.columns[i]);
+        const std::string value = "?" + std::to_string(i);
+        conditions += std::string(i > 1 ? " AND " : "") + "(" + column + " = " + value + " OR (" + column +
+                      " IS NULL AND " + value + " = ''))";
+    }
+    std::vector<Binding> bindings(values.begin(), values.end());
+    auto row =
+        db.first("SELECT val_no FROM " + vault_table(user_name, group) + " WHERE " + conditions + " LIMIT 1",
+                 bindings);
+    if (!row)
+        return std::nullopt;
+    return row->text(0);
+}
+
 void save_slot(Connection& db, const std::string& user_name, Group group, const std::string& slot,
                const std::vector<std::string>& values)
 {

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -375,6 +376,89 @@ private slots:
         QCOMPARE(rows[5], (QStringList{"data_6", "N3", "", "3", "", ""}));
         QCOMPARE(rows[6][1], "empty");
         QCOMPARE(vault("bob", Group::password), password_table_with({}));
+    }
+
+    // A second import of the same file stores nothing: an entry whose values
+    // a slot of its group holds, one stored by an earlier entry of the file
+    // included, is named with that slot and not stored again.
+    void importing_twice_stores_each_entry_once_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("first");  // the first run's output
+        QTest::addColumn<QStringList>("second"); // the second run's
+        QTest::addRow("csv, one entry twice in the file")
+            << "in.csv" << QByteArray("Title,Username,Password\nGitHub,bea,1\nMail,bea,2\nGitHub,bea,1\n")
+            << QStringList{"imported 2 entries into the slots of ada: data_1, data_2",
+                           "already present in data_1, not stored again: password \"GitHub\""}
+            << QStringList{"imported 0 entries into the slots of ada",
+                           "already present in data_1, not stored again: password \"GitHub\"",
+                           "already present in data_2, not stored again: password \"Mail\"",
+                           "already present in data_1, not stored again: password \"GitHub\""};
+        QTest::addRow("json, a number stored as one")
+            << "in.json" << QByteArray(R"({"payment": [{"fe_name": "Visa", "card_number": "0042"}],
+                              "address": [{"fe_name": "Home", "pin_code": "007", "city": "007"}]})")
+            << QStringList{"imported 2 entries into the slots of ada: payment_options_1, address_box_1"}
+            << QStringList{"imported 0 entries into the slots of ada",
+                           "already present in payment_options_1, not stored again: payment \"Visa\"",
+                           "already present in address_box_1, not stored again: address \"Home\""};
+    }
+    void importing_twice_stores_each_entry_once()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        write(file, content);
+        const Run run = cli({"import", "ada", file});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, "");
+        const QStringList out = lines(run.out);
+        // The notes on numbers stored as numbers come between.
+        QCOMPARE(out.constFirst(), first.constFirst());
+        QCOMPARE(out.mid(out.size() - first.size() + 1), first.mid(1));
+        std::map<Group, QList<QStringList>> after;
+        for (Group group : storage::all_groups)
+            after[group] = vault("ada", group);
+        QCOMPARE(after[Group::password][0][1], file == "in.csv" ? "GitHub" : "empty");
+        QCOMPARE(after[Group::password][2][1], "empty");
+
+        const Run again = cli({"import", "ada", file});
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.err, "");
+        QCOMPARE(lines(again.out), second);
+        for (Group group : storage::all_groups)
+            QCOMPARE(vault("ada", group), after[group]);
+    }
+
+    // Entries already present take no room: only the new ones are counted
+    // against the empty slots.
+    void entries_already_present_need_no_empty_slot()
+    {
+        for (int k = 1; k <= 46; ++k)
+            save("ada", Group::password, k, {"S" + std::to_string(k), "", std::to_string(k), "", ""});
+        const auto before = vault("ada", Group::password);
+        // S1 and S46 are present; S2 with another password is a new entry.
+        write("in.csv", "Title,Password\nS1,1\nN1,n\nS46,46\nS2,other\nN2,n\n");
+        const Run refused = cli({"import", "ada", "in.csv"});
+        QCOMPARE(refused.status, 1);
+        QCOMPARE(
+            lines(refused.err),
+            QStringList{"vaultwell-cli import: in.csv holds 3 password entries but only 2 fit in the empty "
+                        "password slots; nothing was imported (--partial imports what fits)"});
+        QCOMPARE(vault("ada", Group::password), before);
+
+        write("in.csv", "Title,Password\nS1,1\nN1,n\nS46,46\nS2,other\n");
+        const Run run = cli({"import", "ada", "in.csv"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(lines(run.out),
+                 (QStringList{"imported 2 entries into the slots of ada: data_47, data_48",
+                              "already present in data_1, not stored again: password \"S1\"",
+                              "already present in data_46, not stored again: password \"S46\""}));
+        const auto rows = vault("ada", Group::password);
+        QCOMPARE(rows.mid(0, 46), before.mid(0, 46));
+        QCOMPARE(rows[46], (QStringList{"data_47", "N1", "", "n", "", ""}));
+        QCOMPARE(rows[47], (QStringList{"data_48", "S2", "", "other", "", ""}));
     }
 
     void names_that_look_empty_are_refused_and_nameless_ones_told()

@@ -474,6 +474,14 @@ private slots:
         QTest::addRow("add, no name") << QStringList{"add", "ada", "password", "--set", "username=octo"}
                                       << "add needs the new slot's name: give --set feature-name=NAME or "
                                          "--prompt feature-name";
+        QTest::addRow("add, an empty name")
+            << QStringList{"add", "ada", "password", "--set", "feature-name=", "--set", "username=octo"}
+            << "add needs the new slot's name, and the one given is blank: give --set feature-name=NAME or "
+               "--prompt feature-name";
+        QTest::addRow("add, a name of blanks")
+            << QStringList{"add", "ada", "address", "--set", "title= \t\u3000"}
+            << "add needs the new slot's name, and the one given is blank: give --set feature-name=NAME or "
+               "--prompt feature-name";
         QTest::addRow("add, the empty marker")
             << QStringList{"add", "ada", "password", "--set", "name=empty"}
             << "the feature name empty would mark the new slot as empty; vaultwell-cli clear empties a slot";
@@ -563,6 +571,20 @@ private slots:
         }
         QVERIFY(nine[2] != ten[2]);
         QCOMPARE(every_slot(), with(with(before, "data_9", nine), "data_10", ten));
+    }
+
+    // A name typed at the prompt comes after the password: a blank one is
+    // refused then, and nothing is stored.
+    void add_refuses_a_blank_name_typed_at_the_prompt()
+    {
+        const auto before = every_slot();
+        const Run run = cli({"add", "ada", "password", "--prompt", "feature-name"}, "pw1\n  \n");
+        QCOMPARE(run.err,
+                 "vaultwell-cli add: add needs the new slot's name, and the one typed is blank; nothing "
+                 "was added\n");
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, "");
+        QCOMPARE(every_slot(), before);
     }
 
     // A group whose slots are all named: one line, status 1, nothing stored.

@@ -19,6 +19,9 @@ using test_support::Work_Folder;
 namespace {
 
 const QString success = "box\tinformation\tSuccess\tYou have successfully updated the data";
+const QString changed_elsewhere =
+    "box\terror\tNot Saved\tThis slot was changed by another program since the editor opened, so your change "
+    "was not stored. The editor keeps what you typed: press Save again to store it over the other change.";
 const QString signed_up = "box\tinformation\tSuccess Sign Up\tYou have successfully Signed Up";
 const QStringList cat{"Cat", "Stevens", "cat", "moon shadow 1", "First pet?", "rex", "First car?", "mini"};
 const QStringList kept_texts{"Shop", "ada", "shop pw 9", "", ""};
@@ -161,6 +164,12 @@ private slots:
             QCOMPARE(boxes(other->run({"press_sign_up"})), QStringList{signed_up});
             QVERIFY(has_account("cat"));
         } else {
+            if (slot == "data_1") {
+                // The holder's save is a change the other program did not
+                // see: it is told, and a second Save stores over it.
+                QCOMPARE(boxes(other->run({"save"})), QStringList{changed_elsewhere});
+                QCOMPARE(slot_texts(slot), texts_for(slot, "A"));
+            }
             QCOMPARE(boxes(other->run({"save"})), QStringList{success});
             QCOMPARE(slot_texts(slot), texts_for(slot, "B"));
             if (slot != "data_1")

@@ -199,6 +199,21 @@ QColor text_colour(const QWidget* widget)
 
 const QString success = "information | Success | You have successfully updated the data";
 
+const QString changed_elsewhere =
+    "error | Not Saved | This slot was changed by another program since the editor opened, so your change "
+    "was "
+    "not stored. The editor keeps what you typed: press Save again to store it over the other change.";
+
+// Another program stores texts in the slot under test, in a transaction of
+// its own, as vaultwell-cli's add and edit do.
+void save_elsewhere(Group group, const QStringList& texts)
+{
+    storage::Connection other;
+    storage::Transaction transaction(other, storage::Transaction::Lock::immediate);
+    storage::save_slot(other, "ada", group, expected(group).slot.toStdString(), values_of_texts(texts));
+    transaction.commit();
+}
+
 } // namespace
 
 class Test_Slot_Editors : public QObject
@@ -779,6 +794,117 @@ private slots:
         QCOMPARE(stored(group), quoted(texts_for(group, "First", "first ")));
         QCOMPARE(label_of(group), QString("First"));
         QCOMPARE(boxes.shown(), (QStringList{success, success}));
+    }
+
+    // Another program changes the slot while its editor is open: Save stores
+    // nothing over that change and says so, the editor keeps what was typed,
+    // and a second Save stores it.
+    void a_change_made_elsewhere_is_not_saved_over_data()
+    {
+        QTest::addColumn<Group>("group");
+        QTest::addColumn<bool>("opened_empty"); // the editor opened an empty slot, which the other names
+        QTest::addColumn<int>("field");         // the field the other program changes in a named slot
+        for (Group g : storage::all_groups) {
+            const char* tag = group_name(g);
+            QTest::addRow("%s, an empty slot named meanwhile", tag) << g << true << 0;
+            QTest::addRow("%s, the feature name changed", tag) << g << false << 0;
+            QTest::addRow("%s, the last field changed", tag) << g << false << field_count(g);
+        }
+    }
+    void a_change_made_elsewhere_is_not_saved_over()
+    {
+        QFETCH(Group, group);
+        QFETCH(bool, opened_empty);
+        QFETCH(int, field);
+        Effects effects;
+        Boxes boxes;
+        const QStringList opening = texts_for(group, "Old", "old ");
+        screens::slot_editor::Editor* editor = open_editor(group, opened_empty ? QStringList() : opening);
+        QStringList theirs = opened_empty ? texts_for(group, "FromCLI", "cli ") : opening;
+        theirs[field] = "theirs";
+        save_elsewhere(group, theirs);
+        const QStringList typed = texts_for(group, "Mail", "typed ");
+        set_texts(editor, typed);
+        boxes.clear();
+        QString write_while_open = "not tried";
+        boxes.on_box = [&](const app::message_box::Box&) {
+            try {
+                storage::Connection other;
+                other.exec("UPDATE users_data SET first_name = first_name");
+                write_while_open = "succeeded";
+            } catch (const storage::Error& e) {
+                write_while_open = QString::fromStdString(e.reason());
+            }
+        };
+        QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(boxes.shown(), QStringList{changed_elsewhere});
+        QCOMPARE(write_while_open, QString("succeeded")); // the box holds no lock
+        QCOMPARE(stored(group), quoted(theirs));
+        QCOMPARE(label_of(group), theirs[0]);
+        QCOMPARE(open_editors(group).size(), std::size_t(1));
+        QCOMPARE(editor->texts(), typed);
+
+        // The change is seen now, so Save stores over it.
+        boxes.clear();
+        boxes.on_box = {};
+        QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(boxes.shown(), QStringList{success});
+        QCOMPARE(stored(group), quoted(typed));
+        QCOMPARE(label_of(group), QString("Mail"));
+        QVERIFY(open_editors(group).empty());
+    }
+
+    // A change that loses nothing when saved over is no reason to stop.
+    void a_write_elsewhere_that_changes_nothing_or_stores_the_same_saves_data()
+    {
+        QTest::addColumn<Group>("group");
+        QTest::addColumn<bool>("same_as_typed"); // otherwise the row is written back as it was
+        for (Group g : storage::all_groups) {
+            const char* tag = group_name(g);
+            QTest::addRow("%s, written back unchanged", tag) << g << false;
+            QTest::addRow("%s, changed to what is typed", tag) << g << true;
+        }
+    }
+    void a_write_elsewhere_that_changes_nothing_or_stores_the_same_saves()
+    {
+        QFETCH(Group, group);
+        QFETCH(bool, same_as_typed);
+        Effects effects;
+        Boxes boxes;
+        const QStringList opening = texts_for(group, "Old", "old ");
+        screens::slot_editor::Editor* editor = open_editor(group, opening);
+        const QStringList typed = texts_for(group, "New", "new ");
+        save_elsewhere(group, same_as_typed ? typed : opening);
+        set_texts(editor, typed);
+        QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(boxes.shown(), QStringList{success});
+        QCOMPARE(stored(group), quoted(typed));
+        QVERIFY(open_editors(group).empty());
+    }
+
+    // Told once, the editor has seen that change only: a further change
+    // elsewhere stops the next Save again.
+    void a_second_change_elsewhere_is_told_again()
+    {
+        const Group group = Group::password;
+        Effects effects;
+        Boxes boxes;
+        screens::slot_editor::Editor* editor = open_editor(group, texts_for(group, "Old", "old "));
+        set_texts(editor, texts_for(group, "Mine", "mine "));
+        save_elsewhere(group, texts_for(group, "First", "first "));
+        QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+        save_elsewhere(group, texts_for(group, "Second", "second "));
+        QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(boxes.shown(), (QStringList{changed_elsewhere, changed_elsewhere}));
+        QCOMPARE(stored(group), quoted(texts_for(group, "Second", "second ")));
+        QTest::mouseClick(editor->storage_save_button, Qt::LeftButton);
+        settle();
+        QCOMPARE(stored(group), quoted(texts_for(group, "Mine", "mine ")));
+        QCOMPARE(boxes.shown(), (QStringList{changed_elsewhere, changed_elsewhere, success}));
     }
 
     void an_about_window_outlives_the_editor_it_came_from()

@@ -24,6 +24,8 @@
 
 using namespace storage;
 
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
 Q_DECLARE_METATYPE(storage::Group)
 using test_support::Work_Folder;
 
@@ -812,6 +814,50 @@ private slots:
         register_committed("ada");
         Connection db;
         QCOMPARE(user_name_list(db), (std::vector<std::string>{"bob", "ada"}));
+    }
+
+    // Which slot already holds an entry's values, each compared as its column
+    // stores it: what import asks before it stores an entry.
+    void the_slot_holding_values_data()
+    {
+        QTest::addColumn<Group>("group");
+        QTest::addColumn<std::vector<std::string>>("values");
+        QTest::addColumn<QString>("holder"); // empty: none
+        using V = std::vector<std::string>;
+        const Group payment = Group::payment;
+        const Group address = Group::address;
+        QTest::addRow("the same texts")
+            << payment << V{"Visa", "42", "Ada", "01/30", "", ""} << "payment_options_2";
+        QTest::addRow("a number typed with a leading zero")
+            << payment << V{"Visa", "0042", "Ada", "01/30", "", ""} << "payment_options_2";
+        QTest::addRow("a text column keeps its zero")
+            << payment << V{"Visa", "42", "Ada", "001/30", "", ""} << "";
+        QTest::addRow("another letter case") << payment << V{"visa", "42", "Ada", "01/30", "", ""} << "";
+        QTest::addRow("the last column differs") << payment << V{"Visa", "42", "Ada", "01/30", "", "x"} << "";
+        QTest::addRow("NULL as the empty text")
+            << address << V{"Home", "1 Road", "", "Town", "", "", "7"} << "address_box_3";
+        QTest::addRow("the first of two") << address << V{"Twice", "", "", "", "", "", ""} << "address_box_2";
+    }
+    void the_slot_holding_values()
+    {
+        QFETCH(Group, group);
+        QFETCH(std::vector<std::string>, values);
+        QFETCH(QString, holder);
+        Work_Folder folder;
+        register_committed("ada");
+        Connection db;
+        {
+            Transaction transaction(db);
+            save_slot(db, "ada", Group::payment, "payment_options_2", {"Visa", "42", "Ada", "01/30", "", ""});
+            save_slot(db, "ada", Group::address, "address_box_2", {"Twice", "", "", "", "", "", ""});
+            save_slot(db, "ada", Group::address, "address_box_3",
+                      {"Home", "1 Road", "", "Town", "", "", "007"});
+            save_slot(db, "ada", Group::address, "address_box_4", {"Twice", "", "", "", "", "", ""});
+            transaction.commit();
+        }
+        db.exec("UPDATE ada_address SET line_2 = NULL, district = NULL WHERE val_no = 'address_box_3'");
+        const std::optional<std::string> found = slot_holding(db, "ada", group, values);
+        QCOMPARE(QString::fromStdString(found.value_or("")), holder);
     }
 
     void a_write_left_uncommitted_is_rolled_back()

@@ -16,6 +16,7 @@
 #include <array>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -29,12 +30,13 @@ std::string quoted_name(const std::string& name)
     return "\"" + name + "\"";
 }
 
-// What an import did: the slots it filled, notes on what it stored, and the
-// entries --partial left out.
+// What an import did: the slots it filled, notes on what it stored, the
+// entries a slot already held, and the entries --partial left out.
 struct Import_Result
 {
     std::vector<std::string> placed;
     std::vector<std::string> notes;
+    std::vector<std::pair<std::string, std::string>> present; // the slot that holds it, the entry
     std::vector<std::string> left_out;
 };
 
@@ -71,8 +73,10 @@ void store_entry(storage::Connection& db, const std::string& user_name, const Sl
         result.notes.push_back(label + ": the entry has no name, so its slot button shows no text");
 }
 
-// Fills the empty slots of each group in slot order; a group with more
-// entries than empty slots is a refusal unless partial.
+// Fills the empty slots of each group in slot order. An entry whose values a
+// slot of its group already holds, an earlier entry of the same file's
+// included, is not stored again, so a second import of a file stores nothing.
+// A group with more new entries than empty slots is a refusal unless partial.
 Import_Result fill_empty_slots(storage::Connection& db, const std::string& user_name,
                                const std::vector<Entry>& entries, bool partial, const std::string& file)
 {
@@ -81,22 +85,27 @@ Import_Result fill_empty_slots(storage::Connection& db, const std::string& user_
     for (Group group : storage::all_groups) {
         std::vector<Slot> empty = slots_of(db, user_name, std::array{group});
         std::erase_if(empty, [](const Slot& slot) { return slot.named(); });
-        std::vector<const Entry*> wanted;
-        for (const Entry& entry : entries)
-            if (entry.group == group)
-                wanted.push_back(&entry);
-        if (wanted.size() > empty.size()) {
-            if (!partial)
-                refusals.push_back(
-                    counted(wanted.size(), group_name(group) + " entry", group_name(group) + " entries") +
-                    " but only " + std::to_string(empty.size()) + (empty.size() == 1 ? " fits" : " fit") +
-                    " in the empty " + group_name(group) + " slots");
-            for (std::size_t i = empty.size(); i < wanted.size(); ++i)
-                result.left_out.push_back(group_name(group) + " " + quoted_name(wanted[i]->values[0]));
-            wanted.resize(empty.size());
+        std::size_t filled = 0;
+        std::size_t fresh = 0;
+        for (const Entry& entry : entries) {
+            if (entry.group != group)
+                continue;
+            const std::string name = group_name(group) + " " + quoted_name(entry.values[0]);
+            if (const auto holder = storage::slot_holding(db, user_name, group, entry.values)) {
+                result.present.emplace_back(*holder, name);
+                continue;
+            }
+            ++fresh;
+            if (filled < empty.size())
+                store_entry(db, user_name, empty[filled++], entry, result);
+            else
+                result.left_out.push_back(name);
         }
-        for (std::size_t i = 0; i < wanted.size(); ++i)
-            store_entry(db, user_name, empty[i], *wanted[i], result);
+        if (fresh > empty.size() && !partial)
+            refusals.push_back(counted(fresh, group_name(group) + " entry", group_name(group) + " entries") +
+                               " but only " + std::to_string(empty.size()) +
+                               (empty.size() == 1 ? " fits" : " fit") + " in the empty " + group_name(group) +
+                               " slots");
     }
     if (!refusals.empty())
         throw Failure(file + " holds " + join(refusals) +
@@ -138,6 +147,9 @@ int import_vault(const Vault_Folder& folder, const std::string& user_name, const
     // The notes' slot labels are escaped already; the entries left out name titles from the file.
     for (const std::string& note : result.notes)
         std::cout << note << '\n';
+    for (const auto& [slot, entry] : result.present)
+        std::cout << "already present in " << slot << ", not stored again: " << core::printable(entry)
+                  << '\n';
     for (const std::string& rest : result.left_out)
         std::cout << "not imported, no empty slot left: " << core::printable(rest) << '\n';
     std::cout << std::flush;
@@ -156,7 +168,9 @@ Command import_command()
         "names "
         "its columns (title or name, username or login_username, password or login_password, url or "
         "login_uri, "
-        "notes, note or extra, in any order), or the JSON of export. Stores everything or nothing.",
+        "notes, note or extra, in any order), or the JSON of export. An entry whose values a slot of its "
+        "group already holds is reported and not stored again, so a second import of the same file stores "
+        "nothing. Stores everything or nothing.",
         {user_argument(), {"FILE", "The file to read.", Kind::file}},
         {format_option(),
          {"partial", "When there are more entries than empty slots, store the first that fit, list the rest "
