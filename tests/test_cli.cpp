@@ -187,7 +187,8 @@ QStringList completions(const QStringList& words)
                          .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), VAULTWELL_COMPLETION);
     for (QString w : words)
         script += "'" + w.replace("'", "'\\''") + "' ";
-    script += QString(") && COMP_CWORD=%1 && _vaultwell_cli && printf '%s\\n' \"${COMPREPLY[@]}\"")
+    // Bash offers what the function left in COMPREPLY, whatever its status.
+    script += QString(") && COMP_CWORD=%1 && { _vaultwell_cli; printf '%s\\n' \"${COMPREPLY[@]}\"; }")
                   .arg(words.size() - 1);
     const Run bash = test_support::run_process("bash", {"--norc", "--noprofile", "-c", script}, "");
     if (bash.status < 0)
