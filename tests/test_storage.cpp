@@ -414,26 +414,32 @@ private slots:
         if (stored) {
             transaction.commit();
         } else if (holder) {
+            // The reason an Error gives, "" when there is none.
+            const auto reason_of = [](auto&& work) -> std::string {
+                try {
+                    work();
+                } catch (const Replaced&) {
+                    return "replaced";
+                } catch (const Error& e) {
+                    return e.reason();
+                }
+                return "";
+            };
             QElapsedTimer waited;
             waited.start();
-            std::string message;
-            try {
-                transaction.commit();
-            } catch (const Replaced&) {
-                message = "replaced";
-            } catch (const Error& e) {
-                message = e.reason();
-            }
-            QCOMPARE(message, std::string("database is locked"));
+            QCOMPARE(reason_of([&] { transaction.commit(); }), std::string("database is locked"));
             QVERIFY(waited.elapsed() >= lock_wait_ms / 2);
             QVERIFY(!db.in_transaction());
             // Once the reader lets go, the file is free to others: the failed
             // write holds no lock while its connection stays open.
             holder.reset();
-            Connection other;
-            Transaction later(other);
-            other.exec("CREATE TABLE later (x)");
-            later.commit();
+            QCOMPARE(reason_of([] {
+                         Connection other;
+                         Transaction later(other);
+                         other.exec("CREATE TABLE later (x)");
+                         later.commit();
+                     }),
+                     std::string());
         } else {
             QVERIFY_THROWS_EXCEPTION(Replaced, transaction.commit());
             QVERIFY(!db.in_transaction());
