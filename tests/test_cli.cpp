@@ -188,7 +188,8 @@ QStringList completions(const QStringList& words)
                          .arg(QFileInfo(VAULTWELL_CLI).absolutePath(), VAULTWELL_COMPLETION);
     for (QString w : words)
         script += "'" + w.replace("'", "'\\''") + "' ";
-    script += QString(") && COMP_CWORD=%1 && _vaultwell_cli && printf '%s\\n' \"${COMPREPLY[@]}\"")
+    // Bash offers what the function left in COMPREPLY, whatever its status.
+    script += QString(") && COMP_CWORD=%1 && { _vaultwell_cli; printf '%s\\n' \"${COMPREPLY[@]}\"; }")
                   .arg(words.size() - 1);
     const Run bash = test_support::run_process("bash", {"--norc", "--noprofile", "-c", script}, "");
     if (bash.status < 0)
@@ -196,11 +197,13 @@ QStringList completions(const QStringList& words)
     return bash.out.split('\n', Qt::SkipEmptyParts);
 }
 
-// ada's named slots, whose names completion offers.
+// ada's named slots, whose names completion offers, but for one with a
+// control character, which no shell word types.
 void save_named_slots()
 {
     save("ada", Group::password, 1, {"My Bank", "", "", "", ""});
     save("ada", Group::password, 2, {"Bob's $HOME", "", "", "", ""});
+    save("ada", Group::password, 3, {"Esc\x1b[2J", "", "", "", ""});
     save("ada", Group::payment, 1, {"My Card", "", "", "", "", ""});
     save("ada", Group::address, 1, {"Home", "", "", "", "", "", ""});
 }
@@ -1793,6 +1796,8 @@ private slots:
         QTest::addRow("no account begun so") << QStringList{"vaultwell-cli", "show", "d"} << QStringList{};
         QTest::addRow("accounts of --folder")
             << QStringList{"vaultwell-cli", "--folder", "no-such-folder", "list", ""} << QStringList{};
+        QTest::addRow("an account name with a line feed, written out on one line")
+            << QStringList{"vaultwell-cli", "--folder", "odd", "list", "c"} << QStringList{"cy\\x0azed"};
         QTest::addRow("password fields")
             << QStringList{"vaultwell-cli", "show", "ada", "data_1", "--field", "pa"}
             << QStringList{"password"};
@@ -1815,6 +1820,8 @@ private slots:
             << QStringList{"vaultwell-cli", "clip", "ada", "Bo"} << QStringList{"Bob\\'s\\ \\$HOME"};
         QTest::addRow("a slot name begun in quotes")
             << QStringList{"vaultwell-cli", "show", "ada", "'My C"} << QStringList{"My\\ Card"};
+        QTest::addRow("a slot name with a control character left out")
+            << QStringList{"vaultwell-cli", "show", "ada", "Es"} << QStringList{};
         QTest::addRow("slot names of --folder's account")
             << QStringList{"vaultwell-cli", "show", "--folder", "no-such-folder", "ada", "My"}
             << QStringList{};
@@ -1847,6 +1854,15 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(QStringList, replies);
         save_named_slots();
+        // A folder whose second account's name holds a line feed.
+        QVERIFY(QDir(".").mkdir("odd"));
+        QVERIFY(QFile::copy("database.db", "odd/database.db"));
+        {
+            Connection db("odd/database.db");
+            Transaction transaction(db);
+            db.exec("UPDATE users_data SET username = ? WHERE username = 'bob'", {"cy\nzed"});
+            transaction.commit();
+        }
         QCOMPARE(completions(words), replies);
     }
 
@@ -2612,6 +2628,9 @@ private slots:
         QTest::addColumn<QString>("error"); // the whole of standard error
         QTest::addRow("a command's letters swapped")
             << QStringList{"lsit", "ada"} << "vaultwell-cli lsit: unknown command lsit; did you mean list?";
+        QTest::addRow("a command's letters swapped twice")
+            << QStringList{"ipmrot", "ada", "in.csv"}
+            << "vaultwell-cli ipmrot: unknown command ipmrot; did you mean import?";
         QTest::addRow("a command's letter left out")
             << QStringList{"shw", "ada", "data_1"}
             << "vaultwell-cli shw: unknown command shw; did you mean show?";

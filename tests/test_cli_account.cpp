@@ -393,24 +393,43 @@ private slots:
                  QJsonObject({{"account", "annlee"}, {"done", "deleted"}}));
     }
 
-    void on_a_terminal_create_asks_each_value_data()
+    // A new password is typed twice on a terminal, and two different entries
+    // store nothing, whichever action asks it.
+    void on_a_terminal_each_value_is_asked_and_a_new_password_twice_data()
     {
+        QTest::addColumn<QString>("action");
         QTest::addColumn<QByteArray>("again");
         QTest::addColumn<int>("status");
-        QTest::addRow("the same twice") << QByteArray("tty-Secret-1") << 0;
-        QTest::addRow("two different") << QByteArray("tty-Secret-2") << 1;
+        QTest::addRow("the same twice") << "create" << QByteArray("tty-Secret-1") << 0;
+        QTest::addRow("two different") << "create" << QByteArray("tty-Secret-2") << 1;
+        QTest::addRow("reset, two different") << "reset" << QByteArray("tty-Secret-2") << 1;
+        QTest::addRow("passwd, the same twice") << "passwd" << QByteArray("tty-Secret-1") << 0;
+        QTest::addRow("passwd, two different") << "passwd" << QByteArray("tty-Secret-2") << 1;
     }
 
-    void on_a_terminal_create_asks_each_value()
+    void on_a_terminal_each_value_is_asked_and_a_new_password_twice()
     {
+        QFETCH(QString, action);
         QFETCH(QByteArray, again);
         QFETCH(int, status);
-        Terminal_Run run({"create", "annlee", "--folder", folder->path()});
-        QVERIFY(run.answer("First name: ", "ann\n"));
-        QVERIFY(run.answer("Last name: ", "lee\n"));
-        QVERIFY(run.answer("Password for annlee: ", "tty-Secret-1\n"));
+        const bool create = action == "create";
+        const std::string user = create ? "annlee" : "ada";
+        Terminal_Run run({action, QString::fromStdString(user), "--folder", folder->path()});
+        if (create) {
+            QVERIFY(run.answer("First name: ", "ann\n"));
+            QVERIFY(run.answer("Last name: ", "lee\n"));
+            QVERIFY(run.answer("Password for annlee: ", "tty-Secret-1\n"));
+        } else {
+            if (action == "reset") {
+                QVERIFY(run.answer("Answer 1: ", "blue\n"));
+                QVERIFY(run.answer("Answer 2: ", "tea\n"));
+            } else {
+                QVERIFY(run.answer("Password for ada: ", "pw1\n"));
+            }
+            QVERIFY(run.answer("New password for ada: ", "tty-Secret-1\n"));
+        }
         QVERIFY(run.answer("The same again: ", again + "\n"));
-        if (status == 0) {
+        if (create && status == 0) {
             QVERIFY(run.answer("Security question 1: ", "Pet\n"));
             QVERIFY(run.answer("Answer 1: ", "tty-answer-a\n"));
             QVERIFY(run.answer("Security question 2: ", "Town\n"));
@@ -418,16 +437,19 @@ private slots:
         }
         QCOMPARE(run.exit_code(), status);
         QVERIFY2(!run.shown().contains("tty-"), run.shown().constData());
+        const QByteArray done = create ? "account annlee: created" : "account ada: password changed";
         QVERIFY2(run.shown().contains(status == 0
-                                          ? "account annlee: created"
+                                          ? done
                                           : "vaultwell-cli account: Your Passwords do not match please "
                                             "check again"),
                  run.shown().constData());
-        QCOMPARE(stored("password", "annlee"), status == 0 ? digest("tty-Secret-1") : "(none)");
-        if (status == 0)
+        const QString kept = create ? "(none)" : digest("pw1");
+        QCOMPARE(stored("password", user), status == 0 ? digest("tty-Secret-1") : kept);
+        if (create && status == 0)
             QCOMPARE(stored("question_2", "annlee"), "Town?");
-        else
+        else if (create)
             QVERIFY2(!run.shown().contains("Security question 1"), run.shown().constData());
+        QCOMPARE(stored("password", "bob"), digest("pw2"));
     }
 
     void on_a_terminal_reset_shows_the_questions()

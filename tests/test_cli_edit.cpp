@@ -81,6 +81,26 @@ QMap<QString, QStringList> with(QMap<QString, QStringList> all, const QString& s
     return all;
 }
 
+// Whether the process is seen asleep within twenty seconds, as the engine
+// sleeps while it waits for a lock another connection holds.
+bool waits_for_a_lock(test_support::Child& process)
+{
+    const QString syscall = QString("/proc/%1/syscall").arg(process.pid());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000 && !process.ended()) {
+        QFile file(syscall);
+        // The engine's wait for a lock sleeps: clock_nanosleep or nanosleep.
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray number = file.readAll().split(' ').value(0);
+            if (number == "230" || number == "35")
+                return true;
+        }
+        QTest::qWait(1);
+    }
+    return false;
+}
+
 // The command on a pseudo-terminal, as a user at a terminal runs it.
 struct Terminal_Run : test_support::Terminal
 {
@@ -509,25 +529,34 @@ private slots:
     }
 
     // add names the group's first empty slot, as edit would name it, and
-    // prints its id; every other slot stays as it was.
+    // prints its id; every other slot stays as it was. Another writer may
+    // name that slot while add waits for the write lock: add then takes the
+    // next empty one.
     void add_fills_the_first_empty_slot_of_the_group_data()
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("slot");
         QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("meanwhile"); // what another writer stores in data_1, if anything
         QTest::addRow("password, the password typed")
             << QStringList{"password", "--set",   "title=GitLab", "--set", "url=https://gitlab.example",
                            "--prompt", "password"}
             << QByteArray("gl-secret\n") << "data_1"
-            << QStringList{"'GitLab'", "''", "'gl-secret'", "'https://gitlab.example'", "''"};
+            << QStringList{"'GitLab'", "''", "'gl-secret'", "'https://gitlab.example'", "''"}
+            << QStringList{};
         QTest::addRow("payment, before the named one")
             << QStringList{"payment", "--set", "feature-name=Amex", "--set", "card-number=0042"}
-            << QByteArray() << "payment_options_1" << QStringList{"'Amex'", "42", "''", "''", "''", "''"};
+            << QByteArray() << "payment_options_1" << QStringList{"'Amex'", "42", "''", "''", "''", "''"}
+            << QStringList{};
         QTest::addRow("address, by column names")
             << QStringList{"address", "--set", "fe_name=Work", "--set", "pin_code=007", "--set", "city=Town"}
-            << QByteArray() << "address_box_1"
-            << QStringList{"'Work'", "''", "''", "'Town'", "''", "''", "7"};
+            << QByteArray() << "address_box_1" << QStringList{"'Work'", "''", "''", "'Town'", "''", "''", "7"}
+            << QStringList{};
+        QTest::addRow("password, the first empty one named by another writer meanwhile")
+            << QStringList{"password", "--set", "title=Shop"} << QByteArray() << "data_2"
+            << QStringList{"'Shop'", "''", "''", "''", "''"}
+            << QStringList{"Theirs", "them", "their-secret", "", ""};
     }
 
     void add_fills_the_first_empty_slot_of_the_group()
@@ -536,8 +565,34 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QString, slot);
         QFETCH(QStringList, stored);
-        const auto before = every_slot();
-        const Run run = cli(QStringList{"add", "ada"} + options, "pw1\n" + input);
+        QFETCH(QStringList, meanwhile);
+        auto before = every_slot();
+        const QStringList arguments = QStringList{"add", "ada"} + options;
+        Run run;
+        if (meanwhile.isEmpty()) {
+            run = cli(arguments, "pw1\n" + input);
+        } else {
+            // The other writer's save is under way, its commit not yet made:
+            // add reads data_1 as empty, then waits for the write lock.
+            Connection other;
+            Transaction writing(other);
+            std::vector<std::string> values;
+            for (const QString& value : meanwhile)
+                values.push_back(value.toStdString());
+            save_slot(other, "ada", Group::password, "data_1", values);
+            test_support::Child process(QStringLiteral(VAULTWELL_CLI), arguments, "pw1\n" + input);
+            QVERIFY(process.started());
+            QVERIFY2(waits_for_a_lock(process), "add was never seen waiting for the lock");
+            writing.commit();
+            run.status = process.exit_code(30000);
+            run.out = QString::fromUtf8(process.out());
+            run.err = QString::fromUtf8(process.err());
+            // The other writer's slot stays as it stored it.
+            QStringList theirs;
+            for (const QString& value : meanwhile)
+                theirs << "'" + value + "'";
+            before = with(before, "data_1", theirs);
+        }
         QCOMPARE(run.err, "");
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, slot + "\n");
@@ -735,21 +790,7 @@ private slots:
             QVERIFY(holder->first("SELECT count(*) FROM users_data").has_value());
         test_support::Child process(QStringLiteral(VAULTWELL_CLI), arguments, "pw1\n");
         QVERIFY(process.started());
-        const QString syscall = QString("/proc/%1/syscall").arg(process.pid());
-        QElapsedTimer waited;
-        waited.start();
-        bool sleeping = false;
-        while (!sleeping && waited.elapsed() < 20000 && !process.ended()) {
-            QFile file(syscall);
-            // The engine's wait for a lock sleeps: clock_nanosleep or nanosleep.
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray number = file.readAll().split(' ').value(0);
-                sleeping = number == "230" || number == "35";
-            }
-            if (!sleeping)
-                QTest::qWait(1);
-        }
-        QVERIFY2(sleeping, "the command was never seen waiting for the lock");
+        QVERIFY2(waits_for_a_lock(process), "the command was never seen waiting for the lock");
         fs::rename("incoming.db", "database.db");
         holder.reset();
         QCOMPARE(process.exit_code(30000), 1);

@@ -118,7 +118,8 @@ private slots:
     }
 
     // A file that is not a regular one is never read, and opening it never
-    // waits: a FIFO would wait for a writer.
+    // waits: a FIFO would wait for a writer. Nor is a file larger than any
+    // vault, which would fill the memory it is read into.
     void only_a_regular_file_is_read_data()
     {
         QTest::addColumn<QString>("kind");
@@ -129,6 +130,10 @@ private slots:
                                 << "the file is not a regular file";
         QTest::addRow("symbolic link to a vault") << "link"
                                                   << "the file is a symbolic link, which is not followed";
+        QTest::addRow("a vault one byte over the size limit")
+            << "large"
+            << QString("the file is larger than any vault (more than %1 MiB); it was not read")
+                   .arg(foreign_file_limit >> 20);
     }
     void only_a_regular_file_is_read()
     {
@@ -140,7 +145,11 @@ private slots:
             QCOMPARE(::mkfifo(name, 0600), 0);
         else if (kind == "folder")
             QVERIFY(QDir(".").mkdir(name));
-        else
+        else if (kind == "large") {
+            // A real vault, its end made sparse, so that only the limit stops the read.
+            QVERIFY(QFile::copy("database.db", name));
+            QVERIFY(QFile(name).resize(foreign_file_limit + 1));
+        } else
             QCOMPARE(::symlink("database.db", name), 0);
         const QStringList before = entries();
         QCOMPARE(error_of([&] { Foreign_File file(name); }), message);

@@ -136,10 +136,16 @@ void pad_database()
         db.exec("INSERT INTO padding VALUES (randomblob(1048576))");
 }
 
-// A job-control shell on a pseudo-terminal, as a user at a terminal has it.
+// A job-control shell on a pseudo-terminal, as a user at a terminal has it:
+// bash, whose line editor sets the terminal up itself for each line, or dash,
+// which reads its lines with the terminal as the stopped job left it.
 struct Shell : test_support::Terminal
 {
-    Shell() : Terminal("/bin/bash", {"--norc", "--noprofile", "-i"}, {"PS1=$ ", "TERM=dumb"}) {}
+    explicit Shell(const QString& program = "/bin/bash")
+        : Terminal(program,
+                   program.endsWith("bash") ? QStringList{"--norc", "--noprofile", "-i"} : QStringList{"-i"},
+                   {"PS1=$ ", "TERM=dumb", "ENV="})
+    {}
 };
 
 // The owner of /proc/PID/status once the process runs program and waits, within ten
@@ -794,11 +800,20 @@ private slots:
         QCOMPARE(owner_mode("out/copy.db").mode, 0600);
     }
 
-    // Ctrl-Z at the prompt, then fg: the prompt hides what is typed again.
+    void the_prompt_hides_the_password_again_after_a_stop_and_fg_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addRow("bash") << "/bin/bash";
+        QTest::addRow("dash, with no line editor") << "/bin/dash";
+    }
+
+    // Ctrl-Z at the prompt: the shell's own line shows what is typed while the
+    // job is stopped; then fg: the prompt hides what is typed again.
     void the_prompt_hides_the_password_again_after_a_stop_and_fg()
     {
+        QFETCH(QString, program);
         test_support::add_account("cy", "Zq9-hidden");
-        Shell shell;
+        Shell shell(program);
         QVERIFY2(shell.shows("$ "), shell.shown().constData());
         shell.type(QByteArray(VAULTWELL_CLI) + " export cy --output out.csv\n");
         QVERIFY2(shell.shows("Password for cy: "), shell.shown().constData());
@@ -806,13 +821,16 @@ private slots:
         shell.type("Zq9-");
         shell.type("\x1a");
         QVERIFY2(shell.shows("Stopped"), shell.shown().constData());
+        QVERIFY2(shell.shows("$ ", 2), shell.shown().constData());
+        shell.type("true typed-while-stopped\n");
+        QVERIFY2(shell.shows("typed-while-stopped"), shell.shown().constData());
         shell.type("fg\n");
         // Shown anew, as what was typed before the stop went with it.
         QVERIFY2(shell.shows("Password for cy: ", 2), shell.shown().constData());
         QVERIFY(!shell.echo_on());
         shell.type("Zq9-hidden\n");
         QVERIFY2(shell.shows("exported 0 slots of cy to out.csv"), shell.shown().constData());
-        QVERIFY2(shell.shows("$ ", 3), shell.shown().constData());
+        QVERIFY2(shell.shows("$ ", 4), shell.shown().constData());
         shell.type("echo status=$?\n");
         QVERIFY2(shell.shows("status=0"), shell.shown().constData());
         QVERIFY2(!shell.shown().contains("Zq9"), shell.shown().constData());

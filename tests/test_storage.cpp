@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
@@ -310,10 +311,42 @@ private slots:
         QCOMPARE(std::ranges::count(names, std::string("copy_password")), password_fault.isEmpty() ? 1 : 0);
     }
 
+    // What the file holds beside its tables is code that no connection runs:
+    // a view is refused, a trigger does not fire, whether the file is the
+    // folder's own or one from elsewhere.
+    void connections_trust_nothing_the_file_says_data()
+    {
+        QTest::addColumn<int>("access");
+        QTest::addColumn<bool>("writes");
+        QTest::addRow("the folder's own, to write") << int(Access::read_write) << true;
+        QTest::addRow("the folder's own, to read") << int(Access::read_only) << false;
+        QTest::addRow("a file from elsewhere") << int(Access::foreign) << false;
+    }
     void connections_trust_nothing_the_file_says()
     {
+        QFETCH(int, access);
+        QFETCH(bool, writes);
         Work_Folder folder;
-        Connection db;
+        {
+            Connection maker;
+            maker.exec("CREATE TABLE log (x)");
+            maker.exec("CREATE VIEW v AS SELECT 1");
+            maker.exec("CREATE TRIGGER t AFTER INSERT ON log BEGIN INSERT INTO log VALUES (2); END");
+        }
+        Connection db("database.db", Access(access));
+        QVERIFY_THROWS_EXCEPTION(Error, db.query("SELECT * FROM v"));
+        const auto logged = [] {
+            Connection reader("database.db", Access::read_only);
+            return reader.query("SELECT x FROM log").size();
+        };
+        if (writes) {
+            Transaction transaction(db);
+            db.exec("INSERT INTO log VALUES (1)");
+            transaction.commit();
+        } else {
+            QVERIFY_THROWS_EXCEPTION(Error, db.exec("INSERT INTO log VALUES (1)"));
+        }
+        QCOMPARE(logged(), std::size_t{writes ? 1u : 0u});
         int trusted = -1;
         int defensive = -1;
         sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, -1, &trusted);
@@ -328,7 +361,9 @@ private slots:
 
     // A sync engine renames the other machine's version over database.db while
     // a write waits for its commit (a save's "Success" box is open): the commit
-    // must not go to the file no name leads to any more.
+    // must not go to the file no name leads to any more. Nor does a commit that
+    // fails, as when a reader holds the file longer than the wait, leave the
+    // write holding its lock.
     void a_commit_checks_that_the_name_still_leads_to_the_file_data()
     {
         QTest::addColumn<bool>("linked");  // database.db a link to real.db all along
@@ -343,6 +378,7 @@ private slots:
         QTest::addRow("a file, a link to it put in its place") << false << "link" << false;
         QTest::addRow("a link all along, another link to the same file put in its place")
             << true << "relink" << false;
+        QTest::addRow("a file, a reader holding it past the wait") << false << "reader" << false;
     }
     void a_commit_checks_that_the_name_still_leads_to_the_file()
     {
@@ -371,8 +407,41 @@ private slots:
             fs::create_symlink("real.db", "new-link");
             fs::rename("new-link", "database.db");
         }
+        std::optional<Connection> holder;
+        if (swap == "reader") {
+            holder.emplace();
+            holder->exec("BEGIN");
+            QVERIFY(holder->first("SELECT count(*) FROM sqlite_master").has_value());
+        }
         if (stored) {
             transaction.commit();
+        } else if (holder) {
+            // The reason an Error gives, "" when there is none.
+            const auto reason_of = [](auto&& work) -> std::string {
+                try {
+                    work();
+                } catch (const Replaced&) {
+                    return "replaced";
+                } catch (const Error& e) {
+                    return e.reason();
+                }
+                return "";
+            };
+            QElapsedTimer waited;
+            waited.start();
+            QCOMPARE(reason_of([&] { transaction.commit(); }), std::string("database is locked"));
+            QVERIFY(waited.elapsed() >= lock_wait_ms / 2);
+            QVERIFY(!db.in_transaction());
+            // Once the reader lets go, the file is free to others: the failed
+            // write holds no lock while its connection stays open.
+            holder.reset();
+            QCOMPARE(reason_of([] {
+                         Connection other;
+                         Transaction later(other);
+                         other.exec("CREATE TABLE later (x)");
+                         later.commit();
+                     }),
+                     std::string());
         } else {
             QVERIFY_THROWS_EXCEPTION(Replaced, transaction.commit());
             QVERIFY(!db.in_transaction());
