@@ -2449,7 +2449,7 @@ private slots:
         QCOMPARE(cli({"search", "ada", "zzz"}).out, "");
     }
 
-    // Data for scripts exactly as stored; on a terminal escaped, reversibly.
+    // Data for scripts exactly as stored; on a terminal as typed, or marked, reversibly.
     void show_field_is_raw_in_a_pipe_and_escaped_on_a_terminal()
     {
         const std::string tab_password = "tab\tpw";
@@ -2460,7 +2460,7 @@ private slots:
                  tab_password + "\n");
         QCOMPARE(cli({"show", "ada", "Literal", "--field", "password"}).out.toStdString(), literal + "\n");
         QCOMPARE(cli({"show", "ada", "data_1", "--field", "notes"}).out, "line 1\nline 2\n");
-        const QList<QPair<QString, QByteArray>> rows{{"data_1", "tab\\x09pw"}, {"data_2", "tab\\\\x09pw"}};
+        const QList<QPair<QString, QByteArray>> rows{{"data_1", "$'tab\\tpw'"}, {"data_2", "tab\\x09pw"}};
         for (const auto& [slot, shown] : rows) {
             Terminal_Run run({"show", "ada", slot, "--field", "password"});
             run.wait_for("Password for ada: ");
@@ -2470,10 +2470,110 @@ private slots:
             // The terminal turns the line end into CRLF.
             QVERIFY2(run.shown().endsWith("\n" + shown + "\r\n"), run.shown().constData());
         }
-        // Text for people escapes a backslash too.
-        QCOMPARE(cli({"list", "ada"}).out, "data_1\tpassword\tReal tab\ndata_2\tpassword\tLiteral\n");
-        save("ada", Group::password, 3, {"back\\slash\ttab", "", "", "", ""});
-        QCOMPARE(lines(cli({"list", "ada"}).out).last(), "data_3\tpassword\tback\\\\slash\\x09tab");
+        // A name reads as typed, a backslash included, or in the marked form
+        // when it holds a control character, in a pipe too: a tab in it would
+        // split list's columns.
+        save("ada", Group::password, 3, {"back\\slash", "", "", "", ""});
+        save("ada", Group::password, 4, {"back\\slash\ttab", "", "", "", ""});
+        QCOMPARE(lines(cli({"list", "ada"}).out),
+                 (QStringList{"data_1\tpassword\tReal tab", "data_2\tpassword\tLiteral",
+                              "data_3\tpassword\tback\\slash", "data_4\tpassword\t$'back\\\\slash\\ttab'"}));
+        QCOMPARE(lines(cli({"search", "ada", "back"}).out),
+                 (QStringList{"data_3\tpassword\tback\\slash", "data_4\tpassword\t$'back\\\\slash\\ttab'"}));
+    }
+
+    // What a terminal shows of a value: as typed, or in the shell's $'...'
+    // quoting, which gives the stored bytes back; a note's lines one under
+    // the other. A pipe gets the bytes as stored.
+    void values_read_as_typed_on_a_terminal_data()
+    {
+        QTest::addColumn<QString>("field"); // password or reference-2, the notes
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("alone");   // as show --field prints it on a terminal
+        QTest::addColumn<QByteArray>("listing"); // the field's lines in show's listing
+        const QByteArray rlo = "\xe2\x80\xae";   // U+202E, the right-to-left override
+        QTest::addRow("a backslash") << "password" << QByteArray(";?yfIpTTaY\\Xx4<op'(x")
+                                     << QByteArray(";?yfIpTTaY\\Xx4<op'(x")
+                                     << QByteArray("password: ;?yfIpTTaY\\Xx4<op'(x");
+        QTest::addRow("quotes") << "password" << QByteArray("say \"hi\", it's")
+                                << QByteArray("say \"hi\", it's") << QByteArray("password: say \"hi\", it's");
+        QTest::addRow("a tab") << "password" << QByteArray("tab\tpw") << QByteArray("$'tab\\tpw'")
+                               << QByteArray("password: $'tab\\tpw'");
+        QTest::addRow("a note's lines")
+            << "reference-2" << QByteArray("line 1\nline 2\n  indented")
+            << QByteArray("line 1\nline 2\n  indented")
+            << QByteArray("reference-2: line 1\n             line 2\n               indented");
+        QTest::addRow("a line end in a password") << "password" << QByteArray("a\nb") << QByteArray("a\nb")
+                                                  << QByteArray("password: a\n          b");
+        QTest::addRow("a line end at a note's end")
+            << "reference-2" << QByteArray("line 1\n") << QByteArray("$'line 1\\n'")
+            << QByteArray("reference-2: $'line 1\\n'");
+        QTest::addRow("CRLF") << "reference-2" << QByteArray("a\r\nb") << QByteArray("$'a\\r\\nb'")
+                              << QByteArray("reference-2: $'a\\r\\nb'");
+        QTest::addRow("ESC") << "password" << QByteArray("red\x1b[31m") << QByteArray("$'red\\033[31m'")
+                             << QByteArray("password: $'red\\033[31m'");
+        QTest::addRow("a right-to-left override")
+            << "password"
+            << "abc" + rlo + "def" << QByteArray("$'abc\\342\\200\\256def'")
+            << QByteArray("password: $'abc\\342\\200\\256def'");
+        QTest::addRow("an override in one line of a note")
+            << "reference-2"
+            << "fine\nabc" + rlo << QByteArray("$'fine\\nabc\\342\\200\\256'")
+            << QByteArray("reference-2: $'fine\\nabc\\342\\200\\256'");
+        QTest::addRow("a quote and a backslash beside a tab")
+            << "password" << QByteArray("it's\\\t") << QByteArray("$'it\\'s\\\\\\t'")
+            << QByteArray("password: $'it\\'s\\\\\\t'");
+        QTest::addRow("a blank at the end")
+            << "password" << QByteArray("pw ") << QByteArray("$'pw '") << QByteArray("password: $'pw '");
+        QTest::addRow("text that reads as the marked form")
+            << "password" << QByteArray("$'x'") << QByteArray("$'$\\'x\\''")
+            << QByteArray("password: $'$\\'x\\''");
+        QTest::addRow("bytes that are not UTF-8")
+            << "password" << QByteArray("\xff\xfe") << QByteArray("$'\\377\\376'")
+            << QByteArray("password: $'\\377\\376'");
+        QTest::addRow("letters of other scripts")
+            << "password" << QByteArray("pässwörd \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")
+            << QByteArray("pässwörd \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")
+            << QByteArray("password: pässwörd \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
+    }
+
+    void values_read_as_typed_on_a_terminal()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, alone);
+        QFETCH(QByteArray, listing);
+        const bool notes = field == "reference-2";
+        std::vector<std::string> values{"Case", "", "", "", ""};
+        values[notes ? 4 : 2] = stored.toStdString();
+        save("ada", Group::password, 1, values);
+        // What the terminal shows after the password is typed, line ends as written.
+        const auto shown = [](const QStringList& arguments) {
+            Terminal_Run run(arguments);
+            run.wait_for("Password for ada: ");
+            run.type("pw1\n");
+            const int status = run.finish();
+            QByteArray out = run.shown();
+            out = out.mid(out.indexOf("Password for ada: ")).replace("\r\n", "\n");
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0
+                       ? out.mid(out.indexOf('\n') + 1)
+                       : "(status " + QByteArray::number(status) + ")";
+        };
+        QCOMPARE(shown({"show", "ada", "data_1", "--field", field}), alone + "\n");
+        const QByteArray all = shown({"show", "ada", "data_1", "--show-password"});
+        QVERIFY2(all.contains("\n" + listing + "\n"), all.constData());
+        // The marked form, typed in the shell, is the stored value; the rest reads as stored.
+        if (alone.startsWith("$'")) {
+            const Run bash =
+                shell("printf %s " + QString::fromLatin1(alone) + " | od -An -v -tx1 | tr -d ' \\n'");
+            QCOMPARE(bash.out, QString::fromLatin1(stored.toHex()));
+        } else {
+            QCOMPARE(alone, stored);
+        }
+        // A pipe gets the stored bytes and a line end.
+        const Run piped =
+            shell("\"$0\" show ada data_1 --field " + field + " | od -An -v -tx1 | tr -d ' \\n'");
+        QCOMPARE(piped.out, QString::fromLatin1((stored + "\n").toHex()));
     }
 
     void version_and_help_data()
