@@ -21,8 +21,9 @@ bool answered(int argc, char** argv)
     const std::string_view word = argc == 2 ? argv[1] : "";
     if (word == "--help" || word == "-h") {
         std::cout << "Usage: vaultwell\n"
-                     "Opens Vaultwell's login window in the current folder, which holds database.db and\n"
-                     "resources; vaultwell-start starts it in your data folder and prepares that folder.\n"
+                     "Opens Vaultwell's login window in the current folder, which holds database.db\n"
+                     "and resources; vaultwell-start starts it in your data folder and prepares\n"
+                     "that folder.\n"
                      "It takes no other arguments.\n";
         return true;
     }

@@ -279,9 +279,10 @@ const Command& find_command(const QString& name)
     QStringList names{"help"};
     for (const Command& known : table)
         names << known.name;
-    std::string hint = did_you_mean(name, names);
+    // Another tool's word is meant as that tool means it, before a slip of the keyboard.
+    std::string hint = other_tools_word(name);
     if (hint.empty())
-        hint = other_tools_word(name);
+        hint = did_you_mean(name, names);
     throw Usage_Error("unknown command " + name.toStdString() +
                       (hint.empty() ? "; try vaultwell-cli --help" : hint));
 }

@@ -13,10 +13,11 @@ constexpr const char* usage = "Usage: vaultwell-provision [--] [FOLDER]\n";
 void print_help()
 {
     std::printf("%s", usage);
-    std::printf("Creates FOLDER/database.db (by default in the current folder), readable by its owner\n"
-                "only, ready for Vaultwell's first account. An existing file is never changed: one\n"
-                "that is already a provisioned database is reported as such, anything else is\n"
-                "refused. A FOLDER that starts with - is given after --.\n"
+    std::printf("Creates FOLDER/database.db (by default in the current folder), readable by\n"
+                "its owner only, ready for Vaultwell's first account. An existing file is\n"
+                "never changed: one that is already a provisioned database is reported as\n"
+                "such, anything else is refused. A FOLDER that starts with - is given\n"
+                "after --.\n"
                 "\n"
                 "Options:\n"
                 "  -h, --help     Describe the program.\n"
