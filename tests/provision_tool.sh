@@ -53,7 +53,7 @@ if "$tool" a b >/dev/null 2>&1; then fail "two arguments were accepted"; fi
 # starts with - is one after --.
 for option in --help -h --version -V; do
   out=$(cd "$folder/junk" && "$tool" "$option" 2>&1) || fail "$option: status $?"
-  case "$out" in *"No such file"* | *"is already provisioned"* | "created "*) fail "$option was taken as a folder: $out" ;; esac
+  case "$out" in "Usage: vaultwell-provision "* | "vaultwell-provision "[0-9]*) ;; *) fail "$option answered: $out" ;; esac
 done
 status=0
 err=$(cd "$folder" && "$tool" -dashed 2>&1) || status=$?
