@@ -57,17 +57,6 @@ std::vector<std::string> slot_ids()
     return ids;
 }
 
-// Every field word of every group, each once.
-std::vector<std::string> all_field_words()
-{
-    std::vector<std::string> all;
-    for (Group group : storage::all_groups)
-        for (const std::string& word : field_words(group))
-            if (std::ranges::find(all, word) == all.end())
-                all.push_back(word);
-    return all;
-}
-
 // The words --set takes for the group: those show prints, but the password
 // fields, which never come from the command line.
 std::vector<std::string> settable_words(Group group)
@@ -79,11 +68,12 @@ std::vector<std::string> settable_words(Group group)
     return words;
 }
 
-std::vector<std::string> all_settable_words()
+// The words that words_of gives for any group, each once.
+std::vector<std::string> in_any_group(std::vector<std::string> (*words_of)(Group))
 {
     std::vector<std::string> all;
     for (Group group : storage::all_groups)
-        for (const std::string& word : settable_words(group))
+        for (const std::string& word : words_of(group))
             if (std::ranges::find(all, word) == all.end())
                 all.push_back(word);
     return all;
@@ -197,8 +187,8 @@ std::string bash_values_function()
            "        done < <(_vaultwell_cli_slot_names)\n"
            "    fi\n"
            "    case $group in\n" +
-           groups + "    *) words=\"" + spaced(all_field_words()) + "\" settable=\"" +
-           spaced(all_settable_words()) +
+           groups + "    *) words=\"" + spaced(in_any_group(field_words)) + "\" settable=\"" +
+           spaced(in_any_group(settable_words)) +
            "\" ;;\n    esac\n}\n\n"
            "# Completes cur as a value of the kind given, with its choices after it.\n"
            "_vaultwell_cli_values()\n{\n    local kind=$1 words= settable= name slot_group "
@@ -538,8 +528,8 @@ std::string zsh_script(const std::vector<Command>& table)
            "    done\n"
            "  fi\n"
            "  case $group in\n" +
-           field_cases + "    *) fields=(" + spaced(all_field_words()) + ") settable=(" +
-           spaced(all_settable_words()) +
+           field_cases + "    *) fields=(" + spaced(in_any_group(field_words)) + ") settable=(" +
+           spaced(in_any_group(settable_words)) +
            ") ;;\n"
            "  esac\n"
            "  _description fields expl 'field'\n"
@@ -645,12 +635,12 @@ std::string fish_script(const std::vector<Command>& table)
         with_value += " " + name;
     // Each field word with the groups whose slots have it.
     std::string all_words;
-    for (const std::string& word : all_field_words()) {
+    for (const std::string& word : in_any_group(field_words)) {
         std::string groups;
         for (Group group : storage::all_groups)
             if (const auto words = field_words(group); std::ranges::find(words, word) != words.end())
                 groups += (groups.empty() ? "" : ", ") + group_name(group);
-        all_words += "            " + fish_unless_settable(word, all_settable_words()) + "echo " +
+        all_words += "            " + fish_unless_settable(word, in_any_group(settable_words)) + "echo " +
                      fish_quote(word) + "\"$argv[4]\"\\t" + fish_quote(groups + " field") + "\n";
     }
     std::string group_words;
