@@ -10,10 +10,36 @@
 #include <QApplication>
 #include <exception>
 #include <iostream>
+#include <string_view>
 #include <sys/prctl.h>
+
+namespace {
+
+// --help and --version, answered without a display; true when one was.
+bool answered(int argc, char** argv)
+{
+    const std::string_view word = argc == 2 ? argv[1] : "";
+    if (word == "--help" || word == "-h") {
+        std::cout << "Usage: vaultwell\n"
+                     "Opens Vaultwell's login window in the current folder, which holds database.db\n"
+                     "and resources; vaultwell-start starts it in your data folder and prepares\n"
+                     "that folder.\n"
+                     "It takes no other arguments.\n";
+        return true;
+    }
+    if (word == "--version" || word == "-V") {
+        std::cout << "vaultwell " << VAULTWELL_VERSION << '\n';
+        return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (answered(argc, argv))
+        return 0;
     // No core dump, nor another process of the same user reading this one's
     // memory, while it holds passwords.
     prctl(PR_SET_DUMPABLE, 0);

@@ -57,12 +57,23 @@ std::vector<std::string> slot_ids()
     return ids;
 }
 
-// Every field word of every group, each once.
-std::vector<std::string> all_field_words()
+// The words --set takes for the group: those show prints, but the password
+// fields, which never come from the command line.
+std::vector<std::string> settable_words(Group group)
+{
+    std::vector<std::string> words;
+    for (const Field& field : fields_of(group))
+        if (!is_secret(group, field.index))
+            words.push_back(field.word);
+    return words;
+}
+
+// The words that words_of gives for any group, each once.
+std::vector<std::string> in_any_group(std::vector<std::string> (*words_of)(Group))
 {
     std::vector<std::string> all;
     for (Group group : storage::all_groups)
-        for (const std::string& word : field_words(group))
+        for (const std::string& word : words_of(group))
             if (std::ranges::find(all, word) == all.end())
                 all.push_back(word);
     return all;
@@ -136,7 +147,8 @@ std::string bash_values_function()
 {
     std::string groups;
     for (Group group : storage::all_groups)
-        groups += "    " + group_name(group) + ") words=\"" + spaced(field_words(group)) + "\" ;;\n";
+        groups += "    " + group_name(group) + ") words=\"" + spaced(field_words(group)) + "\" settable=\"" +
+                  spaced(settable_words(group)) + "\" ;;\n";
     return "# Undoes the quoting of a word as typed (quotes and backslashes) into REPLY.\n"
            "_vaultwell_cli_unquote()\n{\n"
            "    local in=$1 out= quote= c i\n"
@@ -175,10 +187,12 @@ std::string bash_values_function()
            "        done < <(_vaultwell_cli_slot_names)\n"
            "    fi\n"
            "    case $group in\n" +
-           groups + "    *) words=\"" + spaced(all_field_words()) +
+           groups + "    *) words=\"" + spaced(in_any_group(field_words)) + "\" settable=\"" +
+           spaced(in_any_group(settable_words)) +
            "\" ;;\n    esac\n}\n\n"
            "# Completes cur as a value of the kind given, with its choices after it.\n"
-           "_vaultwell_cli_values()\n{\n    local kind=$1 words= name slot_group\n    shift\n    case $kind "
+           "_vaultwell_cli_values()\n{\n    local kind=$1 words= settable= name slot_group "
+           "quote=${cur:0:1}\n    shift\n    case $kind "
            "in\n"
            "    choice) words=\"$*\" ;;\n"
            "    slot)\n"
@@ -187,18 +201,28 @@ std::string bash_values_function()
            "\" -- \"$cur\")\n"
            "        _vaultwell_cli_unquote \"$cur\"\n"
            "        local typed=$REPLY\n"
-           "        # A name goes back quoted for the shell: blanks, quotes and $ stay as typed.\n"
-           "        while IFS=$'\\t' read -r slot_group name; do\n"
-           "            [[ $name == \"$typed\"* ]] || continue\n"
-           "            printf -v name '%q' \"$name\"\n"
-           "            COMPREPLY+=(\"$name\")\n"
-           "        done < <(_vaultwell_cli_slot_names)\n"
+           R"(        # A name goes back quoted for the shell, blanks, quotes and $ as typed:
+        # after an opening quote, which the line keeps, as that quote needs.
+        while IFS=$'\t' read -r slot_group name; do
+            [[ $name == "$typed"* ]] || continue
+            case $quote in
+            \")
+                name=${name//'\'/'\\'}
+                name=${name//'"'/'\"'}
+                name=${name//'$'/'\$'}
+                name=${name//'`'/'\`'} ;;
+            \') name=${name//"'"/"'\''"} ;;
+            *) printf -v name '%q' "$name" ;;
+            esac
+            COMPREPLY+=("$name")
+        done < <(_vaultwell_cli_slot_names)
+)"
            "        return ;;\n"
            "    field) _vaultwell_cli_field_words ;;\n"
            "    assignment)\n"
            "        _vaultwell_cli_field_words\n"
            "        compopt -o nospace 2>/dev/null\n"
-           "        mapfile -t COMPREPLY < <(compgen -W \"$words\" -S = -- \"$cur\")\n"
+           "        mapfile -t COMPREPLY < <(compgen -W \"$settable\" -S = -- \"$cur\")\n"
            "        return ;;\n"
            "    file) mapfile -t COMPREPLY < <(compgen -f -- \"$cur\"); return ;;\n"
            "    folder) mapfile -t COMPREPLY < <(compgen -d -- \"$cur\"); return ;;\n"
@@ -245,10 +269,15 @@ std::string bash_words_loop()
            "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
            "        word=${COMP_WORDS[i]}\n"
            "        if [[ $with_value == *\" $word \"* ]]; then\n"
+           "            # --folder=DIR is three words where = breaks words, as by default.\n"
+           "            [[ ${COMP_WORDS[i + 1]:-} == = ]] && ((i++))\n"
            "            [[ $word == --folder ]] && folder=${COMP_WORDS[i + 1]}\n"
            "            ((i++))\n"
            "        elif [[ $word == --folder=* ]]; then\n"
            "            folder=${word#--folder=}\n"
+           "        elif [[ $word == = ]]; then\n"
+           "            # The value of a FIELD=VALUE broken at =.\n"
+           "            ((i++))\n"
            "        elif [[ $word != -* ]]; then\n"
            "            if [[ -z $command ]]; then command=$word; else args+=(\"$word\"); fi\n"
            "        fi\n"
@@ -268,7 +297,8 @@ std::string bash_script(const std::vector<Command>& table)
     std::string value_cases;
     for (const auto& [name, kind] : valued) {
         with_value.push_back(name);
-        value_cases += "    " + name + ") _vaultwell_cli_values " + kind + "; return ;;\n";
+        value_cases += "    " + name + ") _vaultwell_cli_values " + kind +
+                       "; COMPREPLY=(\"${COMPREPLY[@]/#/$prefix}\"); return ;;\n";
     }
     std::vector<std::string> common;
     for (const Option& option : common_options(Needs::account))
@@ -281,7 +311,16 @@ std::string bash_script(const std::vector<Command>& table)
            "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
            "    local with_value=\" " +
            spaced(with_value) + " \"\n" + bash_words_loop() + "    case $command in\n" +
-           bash_command_cases(table) + "    esac\n" + "    case $prev in\n" + value_cases +
+           bash_command_cases(table) + "    esac\n" +
+           "    # The value of --option=VALUE: three words where = breaks words, as by default, else one.\n"
+           "    local prefix=\n"
+           "    if [[ $prev == = && $COMP_CWORD -ge 2 ]]; then\n"
+           "        prev=${COMP_WORDS[COMP_CWORD - 2]}\n"
+           "    elif [[ $cur == --*=* ]]; then\n"
+           "        prev=${cur%%=*} prefix=${cur%%=*}= cur=${cur#*=}\n"
+           "    fi\n"
+           "    case $prev in\n" +
+           value_cases +
            "    esac\n"
            "    if [[ -z $command ]]; then\n"
            "        if [[ $cur == -* ]]; then\n"
@@ -365,7 +404,9 @@ std::string zsh_action(Kind kind, const QStringList& choices, const Command& com
 
 std::string zsh_option(const Option& option, const Command& command)
 {
-    std::string described = "'--" + option.name.toStdString() + "[" + zsh_text(option.description) + "]";
+    // --name= takes the value in the same word after = or in the next one.
+    std::string described = "'--" + option.name.toStdString() + (option.value_name.isEmpty() ? "" : "=") +
+                            "[" + zsh_text(option.description) + "]";
     if (!option.value_name.isEmpty())
         described += ":" + option.value_name.toLower().toStdString() + ":" +
                      zsh_action(option.kind, option.choices, command);
@@ -406,15 +447,18 @@ std::string zsh_script(const std::vector<Command>& table)
         with_value += " " + name;
     std::string field_cases;
     for (Group group : storage::all_groups)
-        field_cases += "    " + group_name(group) + ") fields=(" + spaced(field_words(group)) + ") ;;\n";
+        field_cases += "    " + group_name(group) + ") fields=(" + spaced(field_words(group)) +
+                       ") settable=(" + spaced(settable_words(group)) + ") ;;\n";
     return "#compdef vaultwell-cli\n"
            "# zsh completion for vaultwell-cli, made by \"vaultwell-cli completion zsh\" from its command "
            "table.\n\n"
            "# --folder after the command, else before it as the first _arguments kept it.\n"
            "_vaultwell_cli_folder() {\n"
-           "  local i=${words[(I)--folder]}\n"
+           "  local i=${words[(I)--folder(|=*)]}\n"
            "  reply=()\n"
-           "  if (( i )); then\n"
+           "  if (( i )) && [[ $words[i] == --folder=* ]]; then\n"
+           "    reply=(--folder ${~words[i]#--folder=})\n"
+           "  elif (( i )); then\n"
            "    reply=(--folder ${~words[i+1]})\n"
            "  elif [[ -n $vaultwell_cli_folder ]]; then\n"
            "    reply=(--folder ${~vaultwell_cli_folder})\n"
@@ -470,7 +514,7 @@ std::string zsh_script(const std::vector<Command>& table)
            "# it), or of the group at the last place; each followed by $suffix; the\n"
            "# options of compadd come first.\n"
            "_vaultwell_cli_fields() {\n"
-           "  local -a fields expl\n"
+           "  local -a fields settable expl\n"
            "  local slot group= line user_at=${@[-3]} slot_at=${@[-2]} group_at=${@[-1]}\n"
            "  _vaultwell_cli_args\n"
            "  (( slot_at )) && slot=${reply[slot_at]}\n"
@@ -484,12 +528,13 @@ std::string zsh_script(const std::vector<Command>& table)
            "    done\n"
            "  fi\n"
            "  case $group in\n" +
-           field_cases + "    *) fields=(" + spaced(all_field_words()) +
+           field_cases + "    *) fields=(" + spaced(in_any_group(field_words)) + ") settable=(" +
+           spaced(in_any_group(settable_words)) +
            ") ;;\n"
            "  esac\n"
            "  _description fields expl 'field'\n"
            "  if [[ -n $suffix ]]; then\n"
-           "    compadd \"${expl[@]}\" -S \"$suffix\" -a fields\n"
+           "    compadd \"${expl[@]}\" -S \"$suffix\" -a settable\n"
            "  else\n"
            "    compadd \"${expl[@]}\" -a fields\n"
            "  fi\n"
@@ -503,7 +548,7 @@ std::string zsh_script(const std::vector<Command>& table)
            commands + "    'help:describe a command'\n  )\n  local state\n  _arguments -C -A '-*'" + common +
            " '(- *)'{-h,--help}'[describe the commands]' '(- *)'{-V,--version}'[print the version]' "
            "'1:command:->command' '*::argument:->argument'\n"
-           "  local vaultwell_cli_folder=${opt_args[--folder]}\n"
+           "  local vaultwell_cli_folder=${opt_args[--folder]:-${opt_args[--folder=]}}\n"
            "  case $state in\n"
            "    command) _describe 'command' commands ;;\n"
            "    argument)\n      case $words[1] in\n" +
@@ -577,6 +622,12 @@ std::string fish_command(const Command& command)
     return out;
 }
 
+// For a word --set does not take: offered only when no = follows ($argv[4]).
+std::string fish_unless_settable(const std::string& word, const std::vector<std::string>& settable)
+{
+    return std::ranges::find(settable, word) == settable.end() ? "test -z \"$argv[4]\"; and " : "";
+}
+
 std::string fish_script(const std::vector<Command>& table)
 {
     std::string with_value;
@@ -584,20 +635,21 @@ std::string fish_script(const std::vector<Command>& table)
         with_value += " " + name;
     // Each field word with the groups whose slots have it.
     std::string all_words;
-    for (const std::string& word : all_field_words()) {
+    for (const std::string& word : in_any_group(field_words)) {
         std::string groups;
         for (Group group : storage::all_groups)
             if (const auto words = field_words(group); std::ranges::find(words, word) != words.end())
                 groups += (groups.empty() ? "" : ", ") + group_name(group);
-        all_words +=
-            "            echo " + fish_quote(word) + "\"$argv[4]\"\\t" + fish_quote(groups + " field") + "\n";
+        all_words += "            " + fish_unless_settable(word, in_any_group(settable_words)) + "echo " +
+                     fish_quote(word) + "\"$argv[4]\"\\t" + fish_quote(groups + " field") + "\n";
     }
     std::string group_words;
     for (Group group : storage::all_groups) {
         group_words += "        case " + group_name(group) + "\n";
         for (const std::string& word : field_words(group))
-            group_words += "            echo " + fish_quote(word) + "\"$argv[4]\"\\t" +
-                           fish_quote(group_name(group) + " field") + "\n";
+            group_words += "            " + fish_unless_settable(word, settable_words(group)) + "echo " +
+                           fish_quote(word) + "\"$argv[4]\"\\t" + fish_quote(group_name(group) + " field") +
+                           "\n";
     }
     std::string id_groups;
     for (Group group : storage::all_groups)
@@ -607,10 +659,18 @@ std::string fish_script(const std::vector<Command>& table)
     std::string out =
         "# fish completion for vaultwell-cli, made by \"vaultwell-cli completion fish\" from its "
         "command table.\n\n"
+        "# --folder DIR or --folder=DIR as typed on the line, for the commands run for names.\n"
         "function __vaultwell_cli_folder\n"
         "    set -l tokens (commandline -opc)\n"
-        "    set -l i (contains -i -- --folder $tokens)\n"
-        "    and printf '%s\\n' --folder $tokens[(math $i + 1)]\n"
+        "    for i in (seq (count $tokens))\n"
+        "        if test \"$tokens[$i]\" = --folder\n"
+        "            set -q tokens[(math $i + 1)]; and printf '%s\\n' --folder $tokens[(math $i + 1)]\n"
+        "            return\n"
+        "        else if string match -q -- '--folder=*' $tokens[$i]\n"
+        "            printf '%s\\n' --folder (string replace -r -- '^--folder=' '' $tokens[$i])\n"
+        "            return\n"
+        "        end\n"
+        "    end\n"
         "end\n\n"
         "function __vaultwell_cli_accounts\n"
         "    set -l tokens (commandline -opc)\n"

@@ -16,14 +16,15 @@ struct Vault_Folder
 // The folder of the vault: --folder DIR, else VAULTWELL_HOME, else the current
 // folder when it holds database.db, else the launcher's folder,
 // $XDG_DATA_HOME/vaultwell (by default ~/.local/share/vaultwell). Throws
-// Failure when none can be named.
+// Failure when none can be named, and Usage_Error when --folder names a file
+// (database.db itself, say), with the folder to give instead.
 Vault_Folder vault_folder(const std::optional<std::string>& option);
 
 // database.db in the folder.
 std::string database_path(const Vault_Folder& folder);
 
-// Throws Failure, naming the folder tried and how to choose another, when the
-// folder holds no database.db: opening it would create one.
+// Throws Failure, naming the folder tried, how to choose another and how to
+// make a vault, when the folder holds no database.db: opening it would create one.
 void require_database(const Vault_Folder& folder);
 
 } // namespace cli

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <iostream>
+#include <string_view>
 #include <unistd.h>
 
 namespace cli {
@@ -21,9 +22,34 @@ QString json_text(const std::string& text)
     return QString::fromStdString(text);
 }
 
+std::string as_read(const std::string& value, std::size_t indent)
+{
+    if (core::reads_as_typed(value))
+        return value;
+    if (value.ends_with('\n'))
+        return core::quoted(value);
+    std::vector<std::string_view> lines;
+    const std::string_view text(value);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    // A blank at the start of a later line shows after the indent.
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!core::reads_as_typed(lines[i], i > 0))
+            return core::quoted(value);
+    std::string out(lines.front());
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        out.append("\n").append(lines[i].empty() ? 0 : indent, ' ').append(lines[i]);
+    return out;
+}
+
 std::string as_data(const std::string& value)
 {
-    return isatty(STDOUT_FILENO) ? core::printable(value) : value;
+    return isatty(STDOUT_FILENO) ? as_read(value, 0) : value;
 }
 
 std::string counted(std::size_t count, const std::string& one, const std::string& many)
@@ -52,7 +78,7 @@ void print_slots(const std::string& user_name, const std::vector<Slot>& members,
     }
     std::string out;
     for (const Slot& slot : members)
-        out += slot.id + '\t' + group_name(slot.group) + '\t' + core::printable(slot.name) + '\n';
+        out += slot.id + '\t' + group_name(slot.group) + '\t' + core::as_typed(slot.name) + '\n';
     std::cout << out << std::flush;
 }
 

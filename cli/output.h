@@ -22,8 +22,14 @@ QString json_text(const std::string& text);
 // separated by tabs), or one JSON document.
 void print_slots(const std::string& user_name, const std::vector<Slot>& members, bool json);
 
+// A value as a person reads it: as typed (core::as_typed); or, when the only
+// characters that would not read as typed are line ends inside it, its lines
+// one under the other, each after the first indented by indent blanks, so
+// that a note reads as it was written; else in the shell's $'...' quoting.
+std::string as_read(const std::string& value, std::size_t indent);
+
 // A value for a script: exactly as stored when standard output is not a
-// terminal (a pipe or a file), else escaped as printable() escapes it.
+// terminal (a pipe or a file), else as_read() with no indent.
 std::string as_data(const std::string& value);
 
 // "1 problem", "2 problems".

@@ -35,26 +35,36 @@ std::string command_names(const std::string& last_word = "or")
     return names;
 }
 
-// The words of text in lines of at most width characters, each after indent
-// blanks but the first, which starts after first_used characters.
+// The words of text in lines of at most help_width characters, broken only
+// between words, each line after indent blanks but the first, which starts
+// after first_used characters; each paragraph (a line of text) starts on a
+// line of its own. A word longer than a line stands alone on its line.
 std::string wrapped(const QString& text, qsizetype indent, qsizetype first_used = 0)
 {
     std::string out;
     qsizetype used = first_used;
-    bool line_empty = true;
-    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
-        if (!line_empty && used + 1 + word.size() > help_width) {
-            out += '\n' + std::string(static_cast<std::size_t>(indent), ' ');
-            used = indent;
-            line_empty = true;
+    const auto new_line = [&] {
+        out += '\n' + std::string(static_cast<std::size_t>(indent), ' ');
+        used = indent;
+    };
+    const QStringList paragraphs = text.split('\n');
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        if (p > 0)
+            new_line();
+        bool line_empty = true;
+        for (const QString& word : paragraphs[p].split(' ', Qt::SkipEmptyParts)) {
+            if (!line_empty && used + 1 + word.size() > help_width) {
+                new_line();
+                line_empty = true;
+            }
+            if (!line_empty) {
+                out += ' ';
+                ++used;
+            }
+            out += word.toStdString();
+            used += word.size();
+            line_empty = false;
         }
-        if (!line_empty) {
-            out += ' ';
-            ++used;
-        }
-        out += word.toStdString();
-        used += word.size();
-        line_empty = false;
     }
     return out + '\n';
 }
@@ -102,9 +112,7 @@ std::string overview()
         QString head = command.name;
         for (const Argument& argument : command.arguments)
             head += " " + argument.name;
-        // A command's summary is one line, however long, so that each line
-        // of the list names one command.
-        text += ("  " + head).leftJustified(help_indent).toStdString() + command.summary.toStdString() + '\n';
+        text += column(head, command.summary);
     }
     text += "\nCommon options, before or after the command:\n";
     for (const Option& option : leading_options())
@@ -112,8 +120,10 @@ std::string overview()
     text += column("-h, --help", "Describe the commands; after a command, that command.");
     text += column("-V, --version", "Print vaultwell-cli and its version.");
     text +=
-        "\nThe password is read from the terminal without echo, else as one line of standard input, or from\n"
-        "--password-file or --password-fd; never from an argument or the environment.\n";
+        "\n" + wrapped("The password is read from the terminal without echo, else as one line of standard "
+                       "input, or from --password-file or --password-fd; never from an argument or the "
+                       "environment.",
+                       0);
     return text + "\n" + status_table() +
            "\nvaultwell-cli help COMMAND (or COMMAND --help) describes a command.\n";
 }
@@ -244,6 +254,22 @@ QStringList with_leading_options_after_command(const QStringList& arguments, boo
     return QStringList{arguments[i]} + leading + arguments.mid(i + 1);
 }
 
+// The commands other password stores' tools have for what a command here
+// does, as a hint beside the nearest command's.
+std::string other_tools_word(const QString& word)
+{
+    static const std::vector<std::pair<QString, std::string>> words{{"rm", "clear"},
+                                                                    {"get", "show"},
+                                                                    {"new", "add"},
+                                                                    {"gen", "generate"},
+                                                                    {"find", "search"},
+                                                                    {"copy", "clip"},
+                                                                    {"delete", "clear or account delete"},
+                                                                    {"create", "account create"}};
+    const auto found = std::ranges::find(words, word.toLower(), &std::pair<QString, std::string>::first);
+    return found == words.end() ? "" : "; did you mean " + found->second + "?";
+}
+
 const Command& find_command(const QString& name)
 {
     const auto& table = commands();
@@ -253,9 +279,34 @@ const Command& find_command(const QString& name)
     QStringList names{"help"};
     for (const Command& known : table)
         names << known.name;
-    const std::string hint = did_you_mean(name, names);
+    // Another tool's word is meant as that tool means it, before a slip of the keyboard.
+    std::string hint = other_tools_word(name);
+    if (hint.empty())
+        hint = did_you_mean(name, names);
     throw Usage_Error("unknown command " + name.toStdString() +
                       (hint.empty() ? "; try vaultwell-cli --help" : hint));
+}
+
+// help's words after the leading options were moved behind it: the common
+// options, which help takes as every command does and ignores, are left out.
+QStringList help_words(const QStringList& words)
+{
+    const std::vector<Option> options = leading_options();
+    QStringList rest;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (!word.startsWith('-') || word == "-") {
+            rest << word;
+            continue;
+        }
+        const QString name = word.section('=', 0, 0);
+        const auto option = std::ranges::find(options, name, [](const Option& o) { return "--" + o.name; });
+        if (option == options.end())
+            unknown_option(word, option_words(options), "try vaultwell-cli --help");
+        if (!option->value_name.isEmpty() && name == word && ++i == words.size())
+            throw Usage_Error(name.toStdString() + " needs its value " + option->value_name.toStdString());
+    }
+    return rest;
 }
 
 // The password's source from the common options, chosen before the command runs.
@@ -360,13 +411,18 @@ int run_command(const Command& command, const QStringList& given)
 
 std::string status_table()
 {
-    return "Exit status:\n"
-           "  0  done, and nothing found\n"
-           "  1  could not do it\n"
-           "  2  command-line mistake\n"
-           "  3  done, and found something (check's problems and conflict copies, report's findings, an\n"
-           "     import --partial that left entries out, a merge that left something of the other copy "
-           "out)\n";
+    const std::vector<std::pair<int, QString>> statuses{
+        {status::done, "done, and nothing found"},
+        {status::failed, "could not do it"},
+        {status::usage, "command-line mistake"},
+        {status::found,
+         "done, and found something (check's problems and conflict copies, report's findings, an "
+         "import --partial that left entries out, a merge that left something of the other copy "
+         "out)"}};
+    std::string text = "Exit status:\n";
+    for (const auto& [number, meaning] : statuses)
+        text += "  " + std::to_string(number) + "  " + wrapped(meaning, 5, 5);
+    return text;
 }
 
 int run(const QStringList& arguments, std::string& command)
@@ -377,13 +433,14 @@ int run(const QStringList& arguments, std::string& command)
         return status::done;
     command = std::string(" ").append(core::printable(words[0].toStdString()));
     if (words[0] == "help") {
-        if (words.size() == 1) {
+        const QStringList named = help_words(words);
+        if (named.empty()) {
             std::cout << overview();
             return status::done;
         }
-        if (words.size() > 2)
+        if (named.size() > 1)
             throw Usage_Error("help takes one command; try vaultwell-cli --help");
-        std::cout << command_help(find_command(words[1]));
+        std::cout << command_help(find_command(named[0]));
         return status::done;
     }
     const Command& found = find_command(words[0]);

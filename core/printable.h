@@ -13,4 +13,20 @@ namespace core {
 // the text "\x09".
 std::string printable(std::string_view text);
 
+// Whether text reads on a terminal exactly as it was typed: UTF-8 without a
+// control character (C0, DEL, C1), without a character that reorders or hides
+// the text around it (the bidirectional controls such as U+202E, zero-width
+// spaces, U+2028 and U+2029), with no blank at its start (unless
+// leading_blank) nor at its end, and not beginning as a quoted() form does.
+bool reads_as_typed(std::string_view text, bool leading_blank = false);
+
+// Text in the shell's ANSI-C quoting, $'...', with the escapes GNU ls writes
+// in it: \\ and \' for a backslash and a quote, \a \b \t \n \v \f \r, and
+// \NNN (three octal digits) for any other byte that does not read as typed.
+// In bash, zsh and ksh, printf %s $'...' gives back the text's bytes.
+std::string quoted(std::string_view text);
+
+// Text as a person reads it: as it is when it reads as typed, else quoted().
+std::string as_typed(std::string_view text);
+
 } // namespace core

@@ -145,6 +145,8 @@ refused "no home" "no home folder"
 refused "a relative XDG_DATA_HOME and no home" "no home folder" XDG_DATA_HOME=relative/data
 
 status=0
-"$work/b/bin/vaultwell-start" --help >/dev/null 2>&1 || status=$?
+"$work/b/bin/vaultwell-start" --folder "$home" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "an argument gave status $status"
+out=$(env -u DISPLAY "$work/b/bin/vaultwell-start" --help) || fail "--help gave status $?"
+[[ $out == "Usage: vaultwell-start"* ]] || fail "--help answered: $out"
 echo "desktop_launcher: first and second start, moved tree, own resources and refused folders as they should be"

@@ -23,7 +23,7 @@ check() {
 }
 
 help=$("$cli" --help) || { echo "FAIL: $cli --help"; exit 1; }
-commands=$(printf '%s\n' "$help" | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
+commands=$(printf '%s\n' "$help" | sed -n '/^Commands:/,/^$/p' | awk 'NR > 1 && /^  [^ ]/ { print $1 }')
 [ -n "$commands" ] || { echo "FAIL: no commands in --help"; exit 1; }
 name_line=$(sed -n '/^\.SH NAME/{n;p;q}' "$man" | tr ',:' '  ')
 # The COMMANDS section: each entry is .TP and then a line naming the command.

@@ -48,4 +48,19 @@ done
 
 if "$tool" "$folder/missing/deeper" >/dev/null 2>&1; then fail "a missing folder was accepted"; fi
 if "$tool" a b >/dev/null 2>&1; then fail "two arguments were accepted"; fi
+
+# Options are never taken for a folder, and make nothing; a folder that
+# starts with - is one after --.
+for option in --help -h --version -V; do
+  out=$(cd "$folder/junk" && "$tool" "$option" 2>&1) || fail "$option: status $?"
+  case "$out" in "Usage: vaultwell-provision "* | "vaultwell-provision "[0-9]*) ;; *) fail "$option answered: $out" ;; esac
+done
+status=0
+err=$(cd "$folder" && "$tool" -dashed 2>&1) || status=$?
+[ "$status" = 2 ] || fail "an unknown option gave status $status"
+case "$err" in *"after --"*) ;; *) fail "no hint for a folder that starts with -: $err" ;; esac
+[ ! -e "$folder/-dashed" ] || fail "an unknown option was taken as a folder"
+mkdir "$folder/-dashed"
+(cd "$folder" && "$tool" -- -dashed >/dev/null 2>&1) || fail "-- -dashed was refused"
+[ -f "$folder/-dashed/database.db" ] || fail "-- -dashed made no database.db in -dashed"
 echo "provision_tool: 1 passed, 0 failed"

@@ -991,9 +991,12 @@ private slots:
         QDir().mkdir("other");
         const Run run = cli({"check", "--folder", "other"});
         QCOMPARE(run.status, 1);
-        QCOMPARE(lines(run.err),
-                 QStringList{"vaultwell-cli check: other/database.db does not exist (the folder given with "
-                             "--folder); choose another folder with --folder DIR or VAULTWELL_HOME"});
+        QCOMPARE(
+            lines(run.err),
+            QStringList{"vaultwell-cli check: other/database.db does not exist (the folder given with "
+                        "--folder); choose another folder with --folder DIR or VAULTWELL_HOME, or make a "
+                        "vault: vaultwell-provision DIR makes DIR/database.db, and vaultwell-start makes the "
+                        "launcher's and starts Vaultwell"});
         QVERIFY(QDir("other").isEmpty());
         QCOMPARE(cli({"check", "--folder", folder->path()}).status, 0);
     }
@@ -1232,7 +1235,7 @@ private slots:
         QCOMPARE(named.status, 0);
         QCOMPARE(named.err, "");
         QCOMPARE(lines(named.out),
-                 (QStringList{"data_2\tpassword\tBank\\x09tab\\x1b[31m", "data_4\tpassword\t",
+                 (QStringList{"data_2\tpassword\t$'Bank\\ttab\\033[31m'", "data_4\tpassword\t",
                               "data_7\tpassword\tMail", "payment_options_5\tpayment\tVisa",
                               "address_box_1\taddress\tHome"}));
 
@@ -1818,8 +1821,15 @@ private slots:
             << QStringList{"vaultwell-cli", "show", "ada", "My"} << QStringList{"My\\ Bank", "My\\ Card"};
         QTest::addRow("a slot name with a quote and a dollar")
             << QStringList{"vaultwell-cli", "clip", "ada", "Bo"} << QStringList{"Bob\\'s\\ \\$HOME"};
-        QTest::addRow("a slot name begun in quotes")
-            << QStringList{"vaultwell-cli", "show", "ada", "'My C"} << QStringList{"My\\ Card"};
+        // After an opening quote the line keeps, a name goes in as that quote takes it.
+        QTest::addRow("a slot name begun in single quotes")
+            << QStringList{"vaultwell-cli", "show", "ada", "'My C"} << QStringList{"My Card"};
+        QTest::addRow("a slot name begun in double quotes")
+            << QStringList{"vaultwell-cli", "show", "ada", "\"My B"} << QStringList{"My Bank"};
+        QTest::addRow("a quote and a dollar after a double quote")
+            << QStringList{"vaultwell-cli", "clip", "ada", "\"Bo"} << QStringList{"Bob's \\$HOME"};
+        QTest::addRow("a quote and a dollar after a single quote")
+            << QStringList{"vaultwell-cli", "clip", "ada", "'Bo"} << QStringList{"Bob'\\''s $HOME"};
         QTest::addRow("a slot name with a control character left out")
             << QStringList{"vaultwell-cli", "show", "ada", "Es"} << QStringList{};
         QTest::addRow("slot names of --folder's account")
@@ -1833,6 +1843,37 @@ private slots:
         QTest::addRow("fields of a password slot by quoted name")
             << QStringList{"vaultwell-cli", "clip", "ada", "'My Bank'", "--field", "n"}
             << QStringList{"name", "notes", "note"};
+        // --folder=DIR: three words where = breaks words, as bash does by default, else one.
+        QTest::addRow("a command after --folder=DIR")
+            << QStringList{"vaultwell-cli", "--folder", "=", ".", "li"} << QStringList{"list"};
+        QTest::addRow("accounts of --folder=DIR")
+            << QStringList{"vaultwell-cli", "--folder", "=", ".", "list", ""} << QStringList{"ada", "bob"};
+        QTest::addRow("accounts of --folder=DIR in one word")
+            << QStringList{"vaultwell-cli", "--folder=.", "list", ""} << QStringList{"ada", "bob"};
+        QTest::addRow("no accounts of another --folder=DIR")
+            << QStringList{"vaultwell-cli", "--folder", "=", "no-such-folder", "list", ""} << QStringList{};
+        QTest::addRow("slot names of --folder=DIR's account")
+            << QStringList{"vaultwell-cli", "show", "--folder", "=", "no-such-folder", "ada", "My"}
+            << QStringList{};
+        QTest::addRow("a file for --password-file=FILE")
+            << QStringList{"vaultwell-cli", "list", "ada", "--password-file", "=", "datab"}
+            << QStringList{"database.db"};
+        QTest::addRow("a file for --password-file=FILE in one word")
+            << QStringList{"vaultwell-cli", "list", "ada", "--password-file=datab"}
+            << QStringList{"--password-file=database.db"};
+        // --set takes the words show prints, but the password.
+        QTest::addRow("every field --set takes, of a password slot")
+            << QStringList{"vaultwell-cli", "edit", "ada", "data_1", "--set", ""}
+            << QStringList{"feature-name=", "username=", "reference-1=", "reference-2="};
+        QTest::addRow("every field --set takes, of a payment slot by name")
+            << QStringList{"vaultwell-cli", "edit", "ada", "My\\ Card", "--set", ""}
+            << QStringList{"feature-name=", "card-number=", "name-on-card=", "expiry-date=", "username="};
+        QTest::addRow("no password for --set")
+            << QStringList{"vaultwell-cli", "edit", "ada", "data_1", "--set", "pa"} << QStringList{};
+        QTest::addRow("no password of add's group for --set")
+            << QStringList{"vaultwell-cli", "add", "ada", "payment", "--set", "pa"} << QStringList{};
+        QTest::addRow("no import names for --set")
+            << QStringList{"vaultwell-cli", "edit", "ada", "data_1", "--set", "n"} << QStringList{};
         QTest::addRow("fields of an address slot, for --set")
             << QStringList{"vaultwell-cli", "edit", "ada", "Home", "--set", "p"} << QStringList{"pin-code="};
         QTest::addRow("fields of a slot id, for --set")
@@ -1866,14 +1907,18 @@ private slots:
         QCOMPARE(completions(words), replies);
     }
 
-    // The names are printed for the scripts as they are stored, each with its group.
+    // The names are printed for the scripts as they are stored, each with its
+    // group. A name that would not read as typed is left out; a backslash reads as typed.
     void completion_prints_the_slot_names_of_an_account()
     {
         save_named_slots();
+        save("ada", Group::password, 3, {"back\\slash", "", "", "", ""});
+        save("ada", Group::password, 4, {"tab\there", "", "", "", ""});
+        save("ada", Group::password, 5, {"abc\xe2\x80\xae", "", "", "", ""});
         const Run run = cli({"completion", "slots", "--user", "ada"});
         QCOMPARE(run.status, 0);
         QCOMPARE(lines(run.out), (QStringList{"password\tMy Bank", "password\tBob's $HOME",
-                                              "payment\tMy Card", "address\tHome"}));
+                                              "password\tback\\slash", "payment\tMy Card", "address\tHome"}));
         QCOMPARE(cli({"completion", "slots", "--user", "nobody"}).out, "");
         QCOMPARE(cli({"completion", "slots"}).out, "");
     }
@@ -1899,6 +1944,21 @@ private slots:
         QTest::addRow("fields for --set") << "vaultwell-cli edit ada Home --set p" << QStringList{"pin-code"};
         QTest::addRow("fields of add's group")
             << "vaultwell-cli add ada address --set p" << QStringList{"pin-code"};
+        QTest::addRow("a slot name begun in double quotes")
+            << "vaultwell-cli show ada \"My B" << QStringList{"My Bank"};
+        QTest::addRow("accounts after --folder=DIR")
+            << "vaultwell-cli --folder=. list " << QStringList{"ada", "bob"};
+        QTest::addRow("no accounts after another --folder=DIR")
+            << "vaultwell-cli --folder=no-such-folder list " << QStringList{};
+        QTest::addRow("slot names after --folder=DIR")
+            << "vaultwell-cli show --folder=. ada My" << QStringList{"My\\ Bank", "My\\ Card"};
+        QTest::addRow("a file for --password-file=FILE")
+            << "vaultwell-cli list ada --password-file=datab" << QStringList{"database.db"};
+        QTest::addRow("every field --set takes")
+            << "vaultwell-cli edit ada data_1 --set "
+            << QStringList{"feature-name", "username", "reference-1", "reference-2"};
+        QTest::addRow("no password nor import names for --set")
+            << "vaultwell-cli edit ada data_1 --set pa" << QStringList{};
     }
     void zsh_completion_answers_through_compinit()
     {
@@ -1968,6 +2028,29 @@ private slots:
             << "vaultwell-cli edit ada Home --set pi" << QStringList{"pin-code=\taddress field"};
         QTest::addRow("fields of add's group")
             << "vaultwell-cli add ada address --prompt pi" << QStringList{"pin-code\taddress field"};
+        QTest::addRow("a slot name begun in double quotes")
+            << "vaultwell-cli show ada \"My B" << QStringList{"My Bank\tpassword slot"};
+        QTest::addRow("accounts after --folder=DIR")
+            << "vaultwell-cli --folder=. list " << QStringList{"ada", "bob"};
+        QTest::addRow("no accounts after another --folder=DIR")
+            << "vaultwell-cli --folder=no-such-folder list " << QStringList{};
+        QTest::addRow("slot names after --folder=DIR")
+            << "vaultwell-cli --folder=. clip ada Bo" << QStringList{"Bob's $HOME\tpassword slot"};
+        QTest::addRow("a file for --password-file=FILE")
+            << "vaultwell-cli list ada --password-file=datab" << QStringList{"--password-file=database.db"};
+        QTest::addRow("every field --set takes")
+            << "vaultwell-cli edit ada Home --set "
+            << QStringList{"address-line-1=\taddress field", "address-line-2=\taddress field",
+                           "district=\taddress field",       "feature-name=\taddress field",
+                           "pin-code=\taddress field",       "state=\taddress field",
+                           "town-city=\taddress field"};
+        QTest::addRow("no password nor import names for --set")
+            << "vaultwell-cli edit ada data_1 --set "
+            << QStringList{"feature-name=\tpassword field", "reference-1=\tpassword field",
+                           "reference-2=\tpassword field", "username=\tpassword field"};
+        QTest::addRow("the import names for --field")
+            << "vaultwell-cli show ada data_1 --field no"
+            << QStringList{"note\tpassword field", "notes\tpassword field"};
         QTest::addRow("a description with a quote, escaped once")
             << "vaultwell-cli cle" << QStringList{"clear\tempty one slot as its editor's Clear and Save do"};
     }
@@ -1988,6 +2071,63 @@ private slots:
         QStringList offered = fish.out.split('\n', Qt::SkipEmptyParts);
         offered.sort();
         QCOMPARE(offered, replies);
+    }
+
+    // bash's own line editor: the line typed and a Tab, then the words the
+    // command gets from the completed line.
+    void bash_completion_completes_the_line_data()
+    {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QStringList>("words"); // after vaultwell-cli
+        QTest::addRow("a name begun in double quotes")
+            << QByteArray("vaultwell-cli show ada \"My B") << QStringList{"show", "ada", "My Bank"};
+        QTest::addRow("a name begun in single quotes")
+            << QByteArray("vaultwell-cli show ada 'My C") << QStringList{"show", "ada", "My Card"};
+        QTest::addRow("a name with a quote and a dollar, in double quotes")
+            << QByteArray("vaultwell-cli clip ada \"Bo") << QStringList{"clip", "ada", "Bob's $HOME"};
+        QTest::addRow("a name with a quote and a dollar, in single quotes")
+            << QByteArray("vaultwell-cli clip ada 'Bo") << QStringList{"clip", "ada", "Bob's $HOME"};
+        QTest::addRow("a name unquoted")
+            << QByteArray("vaultwell-cli clip ada Bo") << QStringList{"clip", "ada", "Bob's $HOME"};
+        QTest::addRow("a name after --folder=DIR") << QByteArray("vaultwell-cli --folder=. show ada \"My B")
+                                                   << QStringList{"--folder=.", "show", "ada", "My Bank"};
+        QTest::addRow("a file after --password-file=")
+            << QByteArray("vaultwell-cli list ada --password-file=datab")
+            << QStringList{"list", "ada", "--password-file=database.db"};
+        QTest::addRow("a field for --set") << QByteArray("vaultwell-cli edit ada data_1 --set usern")
+                                           << QStringList{"edit", "ada", "data_1", "--set", "username="};
+    }
+
+    void bash_completion_completes_the_line()
+    {
+        QFETCH(QByteArray, typed);
+        QFETCH(QStringList, words);
+        save_named_slots();
+        test_support::Terminal bash(
+            "/bin/bash", {"--norc", "--noprofile", "-i"},
+            {"PS1=<ready> ", "INPUTRC=/dev/null", "HISTFILE=/dev/null",
+             "PATH=" + QFileInfo(VAULTWELL_CLI).absolutePath() + ":" + qEnvironmentVariable("PATH")});
+        QVERIFY(bash.started());
+        // Ctrl-X Ctrl-W prints the words of the line as the command would get
+        // them; the markers are split in the line typed, which the terminal
+        // echoes. Each line is typed at a prompt, where the line editor reads
+        // keys one by one: typed before, Ctrl-W would erase a word.
+        QVERIFY(bash.shows("<ready> "));
+        bash.type(QByteArray("source '") + VAULTWELL_COMPLETION +
+                  "'; words() { eval \"w=($READLINE_LINE)\"; printf '<wo''rd>%s' \"${w[@]:1}\"; "
+                  "printf '<e''nd>\\n'; }; bind -x '\"\\C-x\\C-w\": words'\n");
+        QVERIFY(bash.shows("<ready> ", 2));
+        bash.type(typed + "\t" + "\x18\x17");
+        const QByteArray shown = bash.wait_for("<end>");
+        bash.type("\x15"
+                  "exit\n");
+        bash.finish();
+        const qsizetype end = shown.lastIndexOf("<end>");
+        QVERIFY2(end >= 0, shown.constData());
+        const qsizetype start = shown.lastIndexOf('\n', end) + 1;
+        QStringList got = QString::fromUtf8(shown.mid(start, end - start)).split("<word>");
+        got.removeFirst();
+        QCOMPARE(got, words);
     }
 
     void completion_is_registered_for_the_command()
@@ -2549,7 +2689,7 @@ private slots:
         QCOMPARE(cli({"search", "ada", "zzz"}).out, "");
     }
 
-    // Data for scripts exactly as stored; on a terminal escaped, reversibly.
+    // Data for scripts exactly as stored; on a terminal as typed, or marked, reversibly.
     void show_field_is_raw_in_a_pipe_and_escaped_on_a_terminal()
     {
         const std::string tab_password = "tab\tpw";
@@ -2560,7 +2700,7 @@ private slots:
                  tab_password + "\n");
         QCOMPARE(cli({"show", "ada", "Literal", "--field", "password"}).out.toStdString(), literal + "\n");
         QCOMPARE(cli({"show", "ada", "data_1", "--field", "notes"}).out, "line 1\nline 2\n");
-        const QList<QPair<QString, QByteArray>> rows{{"data_1", "tab\\x09pw"}, {"data_2", "tab\\\\x09pw"}};
+        const QList<QPair<QString, QByteArray>> rows{{"data_1", "$'tab\\tpw'"}, {"data_2", "tab\\x09pw"}};
         for (const auto& [slot, shown] : rows) {
             Terminal_Run run({"show", "ada", slot, "--field", "password"});
             run.wait_for("Password for ada: ");
@@ -2570,10 +2710,110 @@ private slots:
             // The terminal turns the line end into CRLF.
             QVERIFY2(run.shown().endsWith("\n" + shown + "\r\n"), run.shown().constData());
         }
-        // Text for people escapes a backslash too.
-        QCOMPARE(cli({"list", "ada"}).out, "data_1\tpassword\tReal tab\ndata_2\tpassword\tLiteral\n");
-        save("ada", Group::password, 3, {"back\\slash\ttab", "", "", "", ""});
-        QCOMPARE(lines(cli({"list", "ada"}).out).last(), "data_3\tpassword\tback\\\\slash\\x09tab");
+        // A name reads as typed, a backslash included, or in the marked form
+        // when it holds a control character, in a pipe too: a tab in it would
+        // split list's columns.
+        save("ada", Group::password, 3, {"back\\slash", "", "", "", ""});
+        save("ada", Group::password, 4, {"back\\slash\ttab", "", "", "", ""});
+        QCOMPARE(lines(cli({"list", "ada"}).out),
+                 (QStringList{"data_1\tpassword\tReal tab", "data_2\tpassword\tLiteral",
+                              "data_3\tpassword\tback\\slash", "data_4\tpassword\t$'back\\\\slash\\ttab'"}));
+        QCOMPARE(lines(cli({"search", "ada", "back"}).out),
+                 (QStringList{"data_3\tpassword\tback\\slash", "data_4\tpassword\t$'back\\\\slash\\ttab'"}));
+    }
+
+    // What a terminal shows of a value: as typed, or in the shell's $'...'
+    // quoting, which gives the stored bytes back; a note's lines one under
+    // the other. A pipe gets the bytes as stored.
+    void values_read_as_typed_on_a_terminal_data()
+    {
+        QTest::addColumn<QString>("field"); // password or reference-2, the notes
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QByteArray>("alone");   // as show --field prints it on a terminal
+        QTest::addColumn<QByteArray>("listing"); // the field's lines in show's listing
+        const QByteArray rlo = "\xe2\x80\xae";   // U+202E, the right-to-left override
+        QTest::addRow("a backslash") << "password" << QByteArray(";?yfIpTTaY\\Xx4<op'(x")
+                                     << QByteArray(";?yfIpTTaY\\Xx4<op'(x")
+                                     << QByteArray("password: ;?yfIpTTaY\\Xx4<op'(x");
+        QTest::addRow("quotes") << "password" << QByteArray("say \"hi\", it's")
+                                << QByteArray("say \"hi\", it's") << QByteArray("password: say \"hi\", it's");
+        QTest::addRow("a tab") << "password" << QByteArray("tab\tpw") << QByteArray("$'tab\\tpw'")
+                               << QByteArray("password: $'tab\\tpw'");
+        QTest::addRow("a note's lines")
+            << "reference-2" << QByteArray("line 1\nline 2\n  indented")
+            << QByteArray("line 1\nline 2\n  indented")
+            << QByteArray("reference-2: line 1\n             line 2\n               indented");
+        QTest::addRow("a line end in a password") << "password" << QByteArray("a\nb") << QByteArray("a\nb")
+                                                  << QByteArray("password: a\n          b");
+        QTest::addRow("a line end at a note's end")
+            << "reference-2" << QByteArray("line 1\n") << QByteArray("$'line 1\\n'")
+            << QByteArray("reference-2: $'line 1\\n'");
+        QTest::addRow("CRLF") << "reference-2" << QByteArray("a\r\nb") << QByteArray("$'a\\r\\nb'")
+                              << QByteArray("reference-2: $'a\\r\\nb'");
+        QTest::addRow("ESC") << "password" << QByteArray("red\x1b[31m") << QByteArray("$'red\\033[31m'")
+                             << QByteArray("password: $'red\\033[31m'");
+        QTest::addRow("a right-to-left override")
+            << "password"
+            << "abc" + rlo + "def" << QByteArray("$'abc\\342\\200\\256def'")
+            << QByteArray("password: $'abc\\342\\200\\256def'");
+        QTest::addRow("an override in one line of a note")
+            << "reference-2"
+            << "fine\nabc" + rlo << QByteArray("$'fine\\nabc\\342\\200\\256'")
+            << QByteArray("reference-2: $'fine\\nabc\\342\\200\\256'");
+        QTest::addRow("a quote and a backslash beside a tab")
+            << "password" << QByteArray("it's\\\t") << QByteArray("$'it\\'s\\\\\\t'")
+            << QByteArray("password: $'it\\'s\\\\\\t'");
+        QTest::addRow("a blank at the end")
+            << "password" << QByteArray("pw ") << QByteArray("$'pw '") << QByteArray("password: $'pw '");
+        QTest::addRow("text that reads as the marked form")
+            << "password" << QByteArray("$'x'") << QByteArray("$'$\\'x\\''")
+            << QByteArray("password: $'$\\'x\\''");
+        QTest::addRow("bytes that are not UTF-8")
+            << "password" << QByteArray("\xff\xfe") << QByteArray("$'\\377\\376'")
+            << QByteArray("password: $'\\377\\376'");
+        QTest::addRow("letters of other scripts")
+            << "password" << QByteArray("pässwörd \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")
+            << QByteArray("pässwörd \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d")
+            << QByteArray("password: pässwörd \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
+    }
+
+    void values_read_as_typed_on_a_terminal()
+    {
+        QFETCH(QString, field);
+        QFETCH(QByteArray, stored);
+        QFETCH(QByteArray, alone);
+        QFETCH(QByteArray, listing);
+        const bool notes = field == "reference-2";
+        std::vector<std::string> values{"Case", "", "", "", ""};
+        values[notes ? 4 : 2] = stored.toStdString();
+        save("ada", Group::password, 1, values);
+        // What the terminal shows after the password is typed, line ends as written.
+        const auto shown = [](const QStringList& arguments) {
+            Terminal_Run run(arguments);
+            run.wait_for("Password for ada: ");
+            run.type("pw1\n");
+            const int status = run.finish();
+            QByteArray out = run.shown();
+            out = out.mid(out.indexOf("Password for ada: ")).replace("\r\n", "\n");
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0
+                       ? out.mid(out.indexOf('\n') + 1)
+                       : "(status " + QByteArray::number(status) + ")";
+        };
+        QCOMPARE(shown({"show", "ada", "data_1", "--field", field}), alone + "\n");
+        const QByteArray all = shown({"show", "ada", "data_1", "--show-password"});
+        QVERIFY2(all.contains("\n" + listing + "\n"), all.constData());
+        // The marked form, typed in the shell, is the stored value; the rest reads as stored.
+        if (alone.startsWith("$'")) {
+            const Run bash =
+                shell("printf %s " + QString::fromLatin1(alone) + " | od -An -v -tx1 | tr -d ' \\n'");
+            QCOMPARE(bash.out, QString::fromLatin1(stored.toHex()));
+        } else {
+            QCOMPARE(alone, stored);
+        }
+        // A pipe gets the stored bytes and a line end.
+        const Run piped =
+            shell("\"$0\" show ada data_1 --field " + field + " | od -An -v -tx1 | tr -d ' \\n'");
+        QCOMPARE(piped.out, QString::fromLatin1((stored + "\n").toHex()));
     }
 
     void version_and_help_data()
@@ -2581,11 +2821,12 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("wanted"); // lines the output holds
         const QStringList statuses{
-            "  0  done, and nothing found", "  1  could not do it", "  2  command-line mistake",
-            "  3  done, and found something (check's problems and conflict copies, "
-            "report's findings, an",
-            "     import --partial that left entries out, a merge that left something of "
-            "the other copy out)"};
+            "  0  done, and nothing found",
+            "  1  could not do it",
+            "  2  command-line mistake",
+            "  3  done, and found something (check's problems and conflict copies, report's",
+            "     findings, an import --partial that left entries out, a merge that left",
+            "     something of the other copy out)"};
         const QString version = QStringLiteral("vaultwell-cli ") + VAULTWELL_VERSION;
         QTest::addRow("--version") << QStringList{"--version"} << QStringList{version};
         QTest::addRow("-V") << QStringList{"-V"} << QStringList{version};
@@ -2600,6 +2841,13 @@ private slots:
         QTest::addRow("help COMMAND")
             << QStringList{"help", "search"}
             << QStringList{"Usage: vaultwell-cli search USER TEXT [OPTIONS]"} + statuses;
+        QTest::addRow("help after common options")
+            << QStringList{"--folder", "x", "--json", "help", "account"}
+            << QStringList{"Usage: vaultwell-cli account ACTION USER [OPTIONS]"} + statuses;
+        QTest::addRow("help before common options")
+            << QStringList{"help", "account", "--folder=x", "--password-fd", "0"}
+            << QStringList{"Usage: vaultwell-cli account ACTION USER [OPTIONS]"} + statuses;
+        QTest::addRow("help alone after a common option") << QStringList{"--folder", "x", "help"} << statuses;
         QTest::addRow("COMMAND -h") << QStringList{"search", "-h"}
                                     << QStringList{"Usage: vaultwell-cli search USER TEXT [OPTIONS]"} +
                                            statuses;
@@ -2614,8 +2862,9 @@ private slots:
         QCOMPARE(run.err, "");
         for (const QString& line : wanted)
             QVERIFY2(run.out.split('\n').contains(line), qPrintable(line + " in:\n" + run.out));
-        if (arguments[0] == "help" && arguments.size() == 2)
-            QCOMPARE(run.out, cli({arguments[1], "--help"}, "").out);
+        // help COMMAND prints what COMMAND --help does, whatever options come with it.
+        if (const qsizetype at = arguments.indexOf("help"); at >= 0 && at + 1 < arguments.size())
+            QCOMPARE(run.out, cli({arguments[at + 1], "--help"}, "").out);
         if (arguments[0] == "-V")
             QCOMPARE(run.out, version_line());
     }
@@ -2639,6 +2888,40 @@ private slots:
         QTest::addRow("a word near no command")
             << QStringList{"restore"}
             << "vaultwell-cli restore: unknown command restore; try vaultwell-cli --help";
+        // Other password stores' words for what a command here does.
+        const QList<QPair<QString, QString>> other_tools{{"rm", "clear"},
+                                                         {"get", "show"},
+                                                         {"new", "add"},
+                                                         {"gen", "generate"},
+                                                         {"find", "search"},
+                                                         {"copy", "clip"},
+                                                         {"delete", "clear or account delete"},
+                                                         {"create", "account create"},
+                                                         {"Get", "show"}};
+        for (const auto& [word, meant] : other_tools)
+            QTest::addRow("another tool's %s", qPrintable(word))
+                << QStringList{word, "ada"}
+                << "vaultwell-cli " + word + ": unknown command " + word + "; did you mean " + meant + "?";
+        // The database file for the folder: --folder takes the folder, as
+        // VAULTWELL_HOME and vaultwell-provision do, and the line says which.
+        QTest::addRow("the database file for --folder")
+            << QStringList{"list", "ada", "--folder", "v1/database.db"}
+            << "vaultwell-cli list: --folder takes the folder that holds database.db, and v1/database.db is "
+               "a "
+               "file: give --folder v1";
+        QTest::addRow("the database file for --folder, before the command")
+            << QStringList{"--folder=database.db", "check"}
+            << "vaultwell-cli check: --folder takes the folder that holds database.db, and database.db is a "
+               "file: give --folder .";
+        QTest::addRow("another file for --folder") << QStringList{"list", "ada", "--folder", "v1/notes.txt"}
+                                                   << "vaultwell-cli list: --folder takes the folder that "
+                                                      "holds database.db, and v1/notes.txt is a file";
+        QTest::addRow("an unknown option after help")
+            << QStringList{"help", "list", "--jsno"}
+            << "vaultwell-cli help: unknown option --jsno; did you mean --json?";
+        QTest::addRow("two commands after help")
+            << QStringList{"--folder", ".", "help", "list", "show"}
+            << "vaultwell-cli help: help takes one command; try vaultwell-cli --help";
         QTest::addRow("an option mistyped")
             << QStringList{"list", "ada", "--jsno"}
             << "vaultwell-cli list: unknown option --jsno; did you mean --json?";
@@ -2674,6 +2957,9 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, error);
+        QVERIFY(QDir().mkpath("v1"));
+        QVERIFY(QFile::copy(database_file, "v1/database.db"));
+        write("v1/notes.txt", "notes\n");
         const QList<QStringList> before = vault("ada", Group::password);
         const Run run = cli(arguments);
         QCOMPARE(run.status, 2);
@@ -2843,19 +3129,21 @@ private slots:
             << R"(cd bare && HOME=$PWD "$0" --folder /no/such/folder list ada)"
             << "vaultwell-cli list: /no/such/folder/database.db does not exist (the folder "
                "given with --folder); choose another folder with --folder DIR or "
-               "VAULTWELL_HOME";
+               "VAULTWELL_HOME, or make a vault: vaultwell-provision DIR makes DIR/database.db, and "
+               "vaultwell-start makes the launcher's and starts Vaultwell";
         QTest::addRow("VAULTWELL_HOME")
             << R"(cd bare && HOME=$PWD VAULTWELL_HOME=/no/such/folder "$0" list ada)"
             << "vaultwell-cli list: /no/such/folder/database.db does not exist (the "
                "folder named by VAULTWELL_HOME); choose another folder with --folder "
-               "DIR or VAULTWELL_HOME";
+               "DIR or VAULTWELL_HOME, or make a vault: vaultwell-provision DIR makes DIR/database.db, and "
+               "vaultwell-start makes the launcher's and starts Vaultwell";
         QTest::addRow("the launcher's folder")
             << R"(cd bare && HOME=$PWD "$0" list ada 2>&1 >/dev/null | sed "s|$PWD|HOME|" >&2)"
             << "vaultwell-cli list: HOME/.local/share/vaultwell/database.db does not exist (the folder of "
                "the "
-               "launcher); choose another folder with --folder DIR or VAULTWELL_HOME, or start "
-               "vaultwell-start "
-               "once to make the launcher's vault";
+               "launcher); choose another folder with --folder DIR or VAULTWELL_HOME, or make a vault: "
+               "start vaultwell-start once, which makes this one and starts Vaultwell, or run "
+               "vaultwell-provision DIR";
     }
 
     void the_launcher_hint_only_for_the_launchers_folder()

@@ -711,7 +711,9 @@ private slots:
             << QStringList{"edit", "ada", "data_7", "--set", "username=x", "--folder", "nowhere"}
             << QByteArray("pw1\n")
             << "nowhere/database.db does not exist (the folder given with --folder); "
-               "choose another folder with --folder DIR or VAULTWELL_HOME";
+               "choose another folder with --folder DIR or VAULTWELL_HOME, or make a vault: "
+               "vaultwell-provision DIR makes DIR/database.db, and "
+               "vaultwell-start makes the launcher's and starts Vaultwell";
     }
 
     void what_cannot_be_done_changes_nothing()

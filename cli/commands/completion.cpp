@@ -41,7 +41,8 @@ std::vector<std::string> account_names(const Vault_Folder& folder)
 
 // The named slots of user_name in the folder's vault, each as its group, a
 // tab and its name, when the account's tables are tables; nothing otherwise.
-// Names that hold a control character are left out: no shell word types them.
+// Names that would not read as typed (a control character, a bidirectional
+// override, ...) are left out: completion offers what a user can type.
 std::vector<std::string> slot_names(const Vault_Folder& folder, const std::string& user_name)
 {
     struct stat st = {};
@@ -60,7 +61,7 @@ std::vector<std::string> slot_names(const Vault_Folder& folder, const std::strin
                 return {};
         std::vector<std::string> lines;
         for (const Slot& slot : named_slots_of(db, user_name))
-            if (core::printable(slot.name) == slot.name)
+            if (core::reads_as_typed(slot.name))
                 lines.push_back(group_name(slot.group) + '\t' + slot.name);
         return lines;
     } catch (const storage::Error&) {

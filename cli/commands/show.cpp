@@ -6,7 +6,6 @@
 #include "cli/names.h"
 #include "cli/output.h"
 #include "cli/status.h"
-#include "core/printable.h"
 #include "storage/database.h"
 #include "storage/vault.h"
 
@@ -39,7 +38,7 @@ void print_fields(const Slot& slot, const std::vector<std::string>& values, bool
         const std::string word(field.word);
         const std::string& value = values[field.index];
         fields.insert(json_text(word), hidden ? QJsonValue() : QJsonValue(json_text(value)));
-        out += word + ": " + (hidden ? std::string("********") : core::printable(value)) + '\n';
+        out += word + ": " + (hidden ? std::string("********") : as_read(value, word.size() + 2)) + '\n';
     }
     if (json)
         print_json(
@@ -81,8 +80,9 @@ Command show_command()
         "show",
         "print the fields of one slot",
         "Asks USER's password and prints the fields of SLOT as word: value lines, under the words --field, "
-        "--set and --prompt take; password fields show as ******** unless --show-password is given. Reads "
-        "only.",
+        "--set and --prompt take; password fields show as ******** unless --show-password is given. A value "
+        "shows as typed, or in the shell's $'...' quoting when it holds a control character (man "
+        "vaultwell-cli, OUTPUT); a note's lines show one under the other. Reads only.",
         {user_argument(), slot_argument()},
         {{"show-password", "Print the password fields too."},
          {"field",
