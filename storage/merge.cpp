@@ -197,12 +197,7 @@ Vault_Copy read_vault(Connection& db, const std::string& user_name)
     return copy;
 }
 
-Vault_Reader::Vault_Reader(Connection& db) : db_(db)
-{
-    for (const Row& row :
-         db.query("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table'"))
-        tables_.insert(row.text(0));
-}
+Vault_Reader::Vault_Reader(Connection& db) : db_(db), tables_(known_tables(db)) {}
 
 Vault_Copy Vault_Reader::read(const std::string& user_name)
 {

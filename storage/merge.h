@@ -2,6 +2,7 @@
 
 #include "storage/accounts.h"
 #include "storage/database.h"
+#include "storage/maintenance.h"
 #include "storage/slots.h"
 
 #include <array>
@@ -53,7 +54,7 @@ public:
 
 private:
     Connection& db_;
-    std::unordered_set<std::string> tables_;
+    Known_Tables tables_;
 };
 
 enum class Merge_Kind

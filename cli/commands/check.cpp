@@ -38,9 +38,12 @@ std::vector<std::string> shape_problems(storage::Connection& db)
         known.emplace_back(storage::shape(group).template_table);
     }
     if (users_fault.empty()) {
+        // The columns of every table read at once: looking each table up
+        // reads the engine's whole list.
+        const storage::Known_Tables tables = storage::known_tables(db);
         for (const std::string& user : storage::user_name_list(db))
             for (Group group : storage::all_groups) {
-                if (auto fault = storage::vault_fault(db, user, group); !fault.empty())
+                if (auto fault = storage::vault_fault(db, user, group, &tables); !fault.empty())
                     problems.push_back("account " + user + ": " + fault);
                 known.push_back(storage::vault_table_name(user, group));
             }
