@@ -2547,8 +2547,8 @@ private slots:
             << QStringList{"--fodler", ".", "list", "ada"}
             << "vaultwell-cli: unknown option --fodler; did you mean --folder?";
         QTest::addRow("an option near none")
-            << QStringList{"check", "--fast"}
-            << "vaultwell-cli check: unknown option --fast; see vaultwell-cli check --help";
+            << QStringList{"check", "--quick"}
+            << "vaultwell-cli check: unknown option --quick; see vaultwell-cli check --help";
         QTest::addRow("a short option")
             << QStringList{"list", "ada", "-x"}
             << "vaultwell-cli list: unknown option -x; see vaultwell-cli list --help";
