@@ -65,6 +65,15 @@ std::vector<std::string> table_names(Connection& db)
     return names;
 }
 
+std::string vault_table_text(std::string_view table, Group group)
+{
+    const Group_Shape& s = shape(group);
+    std::string columns;
+    for (std::size_t i = 0; i < s.columns.size(); ++i)
+        columns += std::string(i ? ", " : "") + std::string(s.columns[i]) + " " + std::string(s.types[i]);
+    return "CREATE TABLE " + quoted(table) + " (" + columns + ")";
+}
+
 std::string missing_table(std::string_view table)
 {
     return std::string(table) + " is missing";
@@ -244,21 +253,25 @@ std::string template_fault(Connection& db, Group group)
 
 Known_Tables known_tables(Connection& db)
 {
+    // The engine makes a table's columns from the text that created it: a
+    // table whose text is the one the program writes has exactly the
+    // program's columns, none hidden, generated or with a default. Reading
+    // the texts once is far cheaper than asking the engine for each table's
+    // columns, which looks the table up in lists it makes anew.
     Known_Tables out;
-    try {
-        for (const Row& row : db.query("SELECT l.name, x.name, x.type, x.hidden, length(x.dflt_value) > ? "
-                                       "FROM pragma_table_list AS l, pragma_table_xinfo(l.name) AS x "
-                                       "WHERE l.schema = 'main' AND l.type = 'table'",
-                                       {default_limit})) {
-            Table_Columns& table = out[row.text(0)];
-            table.columns.push_back({row.text(1), row.text(2), row.text(3) != "0"});
-            if (row.text(4) == "1" && table.long_default.empty())
-                table.long_default = row.text(1);
+    for (const Row& row : db.query("SELECT name, sql FROM sqlite_schema WHERE type = 'table'")) {
+        const std::string name = row.text(0);
+        for (Group group : all_groups) {
+            const Group_Shape& s = shape(group);
+            if (!name.ends_with(s.table_suffix))
+                continue;
+            if (row.text(1) != vault_table_text(name, group))
+                break;
+            Table_Columns& table = out[name];
+            for (std::size_t c = 0; c < s.columns.size(); ++c)
+                table.columns.push_back({std::string(s.columns[c]), std::string(s.types[c]), false});
+            break;
         }
-    } catch (const Error& e) {
-        if (e.kind() != Error::Kind::bound)
-            throw;
-        out.clear();
     }
     return out;
 }

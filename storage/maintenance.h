@@ -72,9 +72,14 @@ std::vector<Column> columns(Connection& db, std::string_view table);
 // NULL.
 std::string template_fault(Connection& db, Group group);
 
-// The columns of every real table of a file, read in one statement, so that
-// the checks of many vault tables do not each ask the engine: looking one
-// table up in its lists reads them all.
+// The statement that creates a vault table of a group as the program makes
+// it, named table.
+std::string vault_table_text(std::string_view table, Group group);
+
+// The columns of the vault tables of a file whose text is exactly the one the
+// program writes, read in one statement, so that the checks of many vault
+// tables do not each ask the engine: looking one table up in its lists reads
+// them all. Any other table is looked up on its own.
 struct Table_Columns
 {
     struct Column_Info
@@ -88,8 +93,6 @@ struct Table_Columns
 };
 using Known_Tables = std::unordered_map<std::string, Table_Columns>;
 
-// Every real table's columns; empty when the file has so many that the read
-// stops at a bound, and then each table is looked up on its own.
 Known_Tables known_tables(Connection& db);
 
 // What is wrong with one account's vault table of a group, the first fault
