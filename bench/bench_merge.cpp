@@ -74,7 +74,7 @@ void restore(const std::string& folder, const std::string& saved)
 
 // Runs one vaultwell-cli command line in this process, the password given on
 // a pipe through --password-fd; returns its status and what it printed.
-int run_cli(QStringList arguments, std::string& printed)
+int run_cli(QStringList arguments, std::string& printed, bool with_password = true)
 {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0)
@@ -83,8 +83,10 @@ int run_cli(QStringList arguments, std::string& printed)
     if (::write(pipe_ends[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         throw std::runtime_error("the password was not written");
     ::close(pipe_ends[1]);
-    arguments.prepend(QString::number(pipe_ends[0]));
-    arguments.prepend("--password-fd");
+    if (with_password) {
+        arguments.prepend(QString::number(pipe_ends[0]));
+        arguments.prepend("--password-fd");
+    }
     std::ostringstream out;
     std::streambuf* const standard = std::cout.rdbuf(out.rdbuf());
     std::string command;
@@ -201,7 +203,7 @@ void add_merge_figure()
         [](Stopwatch& watch) {
             std::string report;
             watch.start();
-            const int status = run_cli({"check", "--folder", QString::fromStdString(checked)}, report);
+            const int status = run_cli({"check", "--folder", QString::fromStdString(checked)}, report, false);
             watch.stop();
             if (status != 3 || report.find("holds 57 slots") == std::string::npos)
                 throw std::runtime_error("check did not name the copy's slots: " + report);
