@@ -1,23 +1,28 @@
 // The merge of another copy of the 1000-account file, one account's every
 // slot different in it, and the same merge once more, each against a backup
-// of the same file, in the same run.
+// of the same file; and check of a folder with that copy as a conflict copy,
+// against reading both files whole; in the same run. Merge and check run as
+// vaultwell-cli runs them, in this process.
 #include "bench/fixtures.h"
 #include "bench/suites.h"
 #include "bench/table.h"
 
 #include "cli/files.h"
-#include "cli/merge.h"
+#include "cli/run.h"
 #include "storage/database.h"
 #include "storage/maintenance.h"
 #include "storage/private_file.h"
 #include "storage/slots.h"
 #include "storage/vault.h"
 
+#include <QStringList>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace bench {
 
@@ -26,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int account_count = 1000;
+constexpr const char* copy_name = "database.sync-conflict-20260102-130405-ABCDEF7.db";
 
 // A folder with a copy of the fixture file as pristine.db and as other.db, in
 // which one account's slots are all empty and all named, respectively. The
@@ -66,11 +72,44 @@ void restore(const std::string& folder, const std::string& saved)
                   fs::copy_options::overwrite_existing);
 }
 
-int merge_other(const std::string& folder, std::ostream& report)
+// Runs one vaultwell-cli command line in this process, the password given on
+// a pipe through --password-fd; returns its status and what it printed.
+int run_cli(QStringList arguments, std::string& printed, bool with_password = true)
 {
-    const cli::Merge_Request request{
-        account_name(account_count / 2), folder + "/other.db", std::nullopt, false, false, false};
-    return cli::merge_with_password({folder, "benchmark"}, request, password, report);
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        throw std::runtime_error("no pipe for the password");
+    const std::string line = std::string(password) + "\n";
+    if (::write(pipe_ends[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        throw std::runtime_error("the password was not written");
+    ::close(pipe_ends[1]);
+    if (with_password) {
+        arguments.prepend(QString::number(pipe_ends[0]));
+        arguments.prepend("--password-fd");
+    }
+    std::ostringstream out;
+    std::streambuf* const standard = std::cout.rdbuf(out.rdbuf());
+    std::string command;
+    int status = 1;
+    try {
+        status = cli::run(arguments, command);
+    } catch (...) {
+        std::cout.rdbuf(standard);
+        ::close(pipe_ends[0]);
+        throw;
+    }
+    std::cout.rdbuf(standard);
+    ::close(pipe_ends[0]);
+    printed = out.str();
+    return status;
+}
+
+int merge_other(const std::string& folder, std::string& report)
+{
+    return run_cli({"merge", "--folder", QString::fromStdString(folder),
+                    QString::fromStdString(account_name(account_count / 2)),
+                    QString::fromStdString(folder + "/other.db")},
+                   report);
 }
 
 // The counter in the file's header that every committed write changes.
@@ -104,48 +143,79 @@ void add_merge_figure()
 {
     static std::string folder;
     add_pair(
-        "merge of a copy, 57 slots new, 1000 accounts", 0,
+        "merge of a copy, 57 slots new, 1000 accounts", 1.5,
         [] {
             if (folder.empty())
                 folder = merge_folder("merge");
         },
         [](Stopwatch& watch) {
             restore(folder, "pristine.db");
-            std::ostringstream report;
+            std::string report;
             watch.start();
             const int status = merge_other(folder, report);
             watch.stop();
-            if (status != 0 || report.str().find("57 slots of") == std::string::npos)
-                throw std::runtime_error("the merge did not store every slot: " + report.str());
+            if (status != 0 || report.find("57 slots of") == std::string::npos)
+                throw std::runtime_error("the merge did not store every slot: " + report);
         },
         [](Stopwatch& watch) { backup(folder, watch); });
 
     // The same copy merged a second time: everything it holds is here already.
     static std::string again;
     add_pair(
-        "merge again, all already present, 1000 accounts", 0,
+        "merge again, all already present, 1000 accounts", 1.5,
         [] {
             if (!again.empty())
                 return;
             again = merge_folder("merge-again");
             restore(again, "pristine.db");
-            std::ostringstream report;
+            std::string report;
             if (merge_other(again, report) != 0)
-                throw std::runtime_error("the first merge failed: " + report.str());
+                throw std::runtime_error("the first merge failed: " + report);
             fs::copy_file(again + "/" + storage::database_file, again + "/merged.db");
         },
         [](Stopwatch& watch) {
             restore(again, "merged.db");
             const std::string file = again + "/" + storage::database_file;
             const std::string before = change_counter(file);
-            std::ostringstream report;
+            std::string report;
             watch.start();
             const int status = merge_other(again, report);
             watch.stop();
             if (status != 0 || change_counter(file) != before)
-                throw std::runtime_error("merging the same copy again changed the file: " + report.str());
+                throw std::runtime_error("merging the same copy again changed the file: " + report);
         },
         [](Stopwatch& watch) { backup(again, watch); });
+
+    // check beside the copy as a sync engine names it: it finds the one
+    // account whose slots database.db lacks. The floor reads both files
+    // whole: the integrity check of database.db, which check runs, and the
+    // copy read as a file from elsewhere and checked the same way.
+    static std::string checked;
+    add_pair(
+        "check of a conflict copy, 57 slots new, 1000 accounts", 1.5,
+        [] {
+            if (!checked.empty())
+                return;
+            checked = merge_folder("check");
+            restore(checked, "pristine.db");
+            fs::copy_file(checked + "/other.db", checked + "/" + copy_name);
+        },
+        [](Stopwatch& watch) {
+            std::string report;
+            watch.start();
+            const int status = run_cli({"check", "--folder", QString::fromStdString(checked)}, report, false);
+            watch.stop();
+            if (status != 3 || report.find("holds 57 slots") == std::string::npos)
+                throw std::runtime_error("check did not name the copy's slots: " + report);
+        },
+        [](Stopwatch& watch) {
+            watch.start();
+            storage::Connection here(checked + "/" + storage::database_file, storage::Access::read_only);
+            storage::Connection copy(checked + "/" + copy_name, storage::Access::foreign);
+            if (!storage::integrity_problems(here).empty() || !storage::integrity_problems(copy).empty())
+                throw std::runtime_error("a file fails the integrity check");
+            watch.stop();
+        });
 }
 
 } // namespace bench

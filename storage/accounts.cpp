@@ -65,13 +65,8 @@ void register_account(Connection& db, const Account_Record& r)
             "question_2, answer_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {r.username, r.password, r.first_name, r.last_name, r.question_1, r.answer_1, r.question_2,
              r.answer_2});
-    for (Group group : all_groups) {
-        const Group_Shape& s = shape(group);
-        std::string columns;
-        for (std::size_t i = 0; i < s.columns.size(); ++i)
-            columns += std::string(i ? ", " : "") + std::string(s.columns[i]) + " " + std::string(s.types[i]);
-        db.exec("CREATE TABLE " + vault_table(r.username, group) + " (" + columns + ")");
-    }
+    for (Group group : all_groups)
+        db.exec(vault_table_text(vault_table_name(r.username, group), group));
     for (Group group : all_groups)
         db.exec("INSERT INTO " + vault_table(r.username, group) + " SELECT * FROM " +
                 std::string(shape(group).template_table));

@@ -65,6 +65,15 @@ std::vector<std::string> table_names(Connection& db)
     return names;
 }
 
+std::string vault_table_text(std::string_view table, Group group)
+{
+    const Group_Shape& s = shape(group);
+    std::string columns;
+    for (std::size_t i = 0; i < s.columns.size(); ++i)
+        columns += std::string(i ? ", " : "") + std::string(s.columns[i]) + " " + std::string(s.types[i]);
+    return "CREATE TABLE " + quoted(table) + " (" + columns + ")";
+}
+
 std::string missing_table(std::string_view table)
 {
     return std::string(table) + " is missing";
@@ -72,15 +81,19 @@ std::string missing_table(std::string_view table)
 
 namespace {
 
+std::string long_default_fault(std::string_view table, const std::string& column)
+{
+    return std::string(table) + " has a column, " + column + ", whose declared default is longer than " +
+           std::to_string(default_limit) + " bytes; every row stored before it was added reads as that large";
+}
+
 // Empty unless a column of the real table declares a default longer than
 // default_limit.
 std::string default_fault(Connection& db, std::string_view table)
 {
     if (auto column = db.first("SELECT name FROM pragma_table_xinfo(?) WHERE length(dflt_value) > ? LIMIT 1",
                                {table, default_limit}))
-        return std::string(table) + " has a column, " + column->text(0) +
-               ", whose declared default is longer than " + std::to_string(default_limit) +
-               " bytes; every row stored before it was added reads as that large";
+        return long_default_fault(table, column->text(0));
     return {};
 }
 
@@ -158,21 +171,34 @@ enum class Slot_Table
 // table in known is taken to be a real table without looking it up again.
 // When values is given, a vault table's values are read into it, each slot's
 // every column after val_no.
-std::string slot_table_fault(Connection& db, const std::string& table, Group group, Slot_Table kind,
-                             const std::unordered_set<std::string>* known = nullptr, Slots* values = nullptr)
+// A table's columns as the engine lists them, hidden and generated columns
+// included, though table_info leaves them out.
+Table_Columns columns_of(Connection& db, const std::string& table)
 {
-    if (std::string fault =
-            known && known->contains(table) ? default_fault(db, table) : table_kind_fault(db, table);
-        !fault.empty())
-        return fault;
+    Table_Columns out;
+    for (const Row& row :
+         db.query("SELECT name, type, hidden FROM pragma_table_xinfo(?) ORDER BY cid", {table}))
+        out.columns.push_back({row.text(0), row.text(1), row.text(2) != "0"});
+    return out;
+}
+
+std::string slot_table_fault(Connection& db, const std::string& table, Group group, Slot_Table kind,
+                             const Known_Tables* known = nullptr, Slots* values = nullptr)
+{
+    const auto listed = known ? known->find(table) : Known_Tables::const_iterator();
+    const bool is_known = known && listed != known->end();
+    if (is_known && !listed->second.long_default.empty())
+        return long_default_fault(table, listed->second.long_default);
+    if (!is_known)
+        if (std::string fault = table_kind_fault(db, table); !fault.empty())
+            return fault;
     const Group_Shape& s = shape(group);
-    // Hidden and generated columns are listed here, though not by table_info.
-    const std::vector<Row> found =
-        db.query("SELECT name, type, hidden FROM pragma_table_xinfo(?) ORDER BY cid", {table});
-    bool same = found.size() == s.columns.size();
-    for (std::size_t c = 0; same && c < found.size(); ++c)
-        same = found[c].text(0) == s.columns[c] && found[c].text(2) == "0" &&
-               (kind == Slot_Table::template_rows || same_ignoring_ascii_case(found[c].text(1), s.types[c]));
+    const Table_Columns found = is_known ? listed->second : columns_of(db, table);
+    bool same = found.columns.size() == s.columns.size();
+    for (std::size_t c = 0; same && c < found.columns.size(); ++c)
+        same = found.columns[c].name == s.columns[c] && !found.columns[c].hidden &&
+               (kind == Slot_Table::template_rows ||
+                same_ignoring_ascii_case(found.columns[c].type, s.types[c]));
     if (!same)
         return table + (kind == Slot_Table::template_rows
                             ? " does not have the columns it should, in their order"
@@ -225,13 +251,37 @@ std::string template_fault(Connection& db, Group group)
     return slot_table_fault(db, std::string(shape(group).template_table), group, Slot_Table::template_rows);
 }
 
-std::string vault_fault(Connection& db, const std::string& user_name, Group group)
+Known_Tables known_tables(Connection& db)
 {
-    return slot_table_fault(db, vault_table_name(user_name, group), group, Slot_Table::vault_rows);
+    // The engine makes a table's columns from the text that created it: a
+    // table whose text is the one the program writes has exactly the
+    // program's columns, none hidden, generated or with a default. Reading
+    // the texts once is far cheaper than asking the engine for each table's
+    // columns, which looks the table up in lists it makes anew.
+    Known_Tables out;
+    for (const Row& row : db.query("SELECT name, sql FROM sqlite_schema WHERE type = 'table'")) {
+        const std::string name = row.text(0);
+        for (Group group : all_groups) {
+            const Group_Shape& s = shape(group);
+            if (!name.ends_with(s.table_suffix))
+                continue;
+            if (row.text(1) != vault_table_text(name, group))
+                break;
+            Table_Columns& table = out[name];
+            for (std::size_t c = 0; c < s.columns.size(); ++c)
+                table.columns.push_back({std::string(s.columns[c]), std::string(s.types[c]), false});
+            break;
+        }
+    }
+    return out;
 }
 
-Slots vault_slots(Connection& db, const std::string& user_name, Group group,
-                  const std::unordered_set<std::string>* tables)
+std::string vault_fault(Connection& db, const std::string& user_name, Group group, const Known_Tables* known)
+{
+    return slot_table_fault(db, vault_table_name(user_name, group), group, Slot_Table::vault_rows, known);
+}
+
+Slots vault_slots(Connection& db, const std::string& user_name, Group group, const Known_Tables* tables)
 {
     Slots values;
     if (std::string fault = slot_table_fault(db, vault_table_name(user_name, group), group,

@@ -5,7 +5,7 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace storage {
@@ -72,10 +72,35 @@ std::vector<Column> columns(Connection& db, std::string_view table);
 // NULL.
 std::string template_fault(Connection& db, Group group);
 
+// The statement that creates a vault table of a group as the program makes
+// it, named table.
+std::string vault_table_text(std::string_view table, Group group);
+
+// The columns of the vault tables of a file whose text is exactly the one the
+// program writes, read in one statement, so that the checks of many vault
+// tables do not each ask the engine: looking one table up in its lists reads
+// them all. Any other table is looked up on its own.
+struct Table_Columns
+{
+    struct Column_Info
+    {
+        std::string name;
+        std::string type;
+        bool hidden = false; // hidden or generated
+    };
+    std::vector<Column_Info> columns; // in stored order
+    std::string long_default;         // the first column whose declared default is longer than default_limit
+};
+using Known_Tables = std::unordered_map<std::string, Table_Columns>;
+
+Known_Tables known_tables(Connection& db);
+
 // What is wrong with one account's vault table of a group, the first fault
 // found; empty when it is a real table with its columns and declared types in
-// their order and one row for each slot, in slot order.
-std::string vault_fault(Connection& db, const std::string& user_name, Group group);
+// their order and one row for each slot, in slot order. A table in known is
+// taken as known says it is, without asking the engine again.
+std::string vault_fault(Connection& db, const std::string& user_name, Group group,
+                        const Known_Tables* known = nullptr);
 
 // One vault table's slots: for slot k at index k - 1, the texts of every
 // column after val_no (NULL as the empty text).
@@ -83,10 +108,9 @@ using Slots = std::vector<std::vector<std::string>>;
 
 // The slots of one account's vault table of a group, after the checks of
 // vault_fault; an Error of the table's shape, with vault_fault's message,
-// when one fails. Tables named in tables are taken to be real tables without
-// looking each up in the engine's list again.
+// when one fails. The one place where slots are read for a comparison.
 Slots vault_slots(Connection& db, const std::string& user_name, Group group,
-                  const std::unordered_set<std::string>* tables = nullptr);
+                  const Known_Tables* known = nullptr);
 
 // Copies the whole database of source into target, a new empty database
 // (such as Connection::in_memory()), as one consistent state, through the

@@ -1,9 +1,11 @@
 #include "storage/merge.h"
 
+#include "storage/digest.h"
 #include "storage/maintenance.h"
 #include "storage/vault.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace storage {
 
@@ -195,12 +197,7 @@ Vault_Copy read_vault(Connection& db, const std::string& user_name)
     return copy;
 }
 
-Vault_Reader::Vault_Reader(Connection& db) : db_(db)
-{
-    for (const Row& row :
-         db.query("SELECT name FROM pragma_table_list WHERE schema = 'main' AND type = 'table'"))
-        tables_.insert(row.text(0));
-}
+Vault_Reader::Vault_Reader(Connection& db) : db_(db), tables_(known_tables(db)) {}
 
 Vault_Copy Vault_Reader::read(const std::string& user_name)
 {
@@ -208,15 +205,6 @@ Vault_Copy Vault_Reader::read(const std::string& user_name)
     for (Group group : all_groups)
         copy.groups[static_cast<std::size_t>(group)] = vault_slots(db_, user_name, group, &tables_);
     return copy;
-}
-
-std::optional<std::array<std::string, 3>> login_secrets(Connection& db, const std::string& user_name)
-{
-    auto row = db.first("SELECT password, answer_1, answer_2 FROM users_data WHERE username = ? LIMIT 1",
-                        {user_name});
-    if (!row)
-        return std::nullopt;
-    return std::array<std::string, 3>{row->text(0), row->text(1), row->text(2)};
 }
 
 std::vector<const Merge_Step*> Merge_Plan::left_out() const
@@ -288,6 +276,282 @@ std::vector<Slot_Ref> lacking(const Vault_Copy& here, const Vault_Copy& there)
                 out.push_back({group, static_cast<int>(k) + 1});
     }
     return out;
+}
+
+bool Account_Difference::holds_something() const
+{
+    if (!error.empty() || changed_slots > 0 || login == Login_Step::take || login == Login_Step::differs)
+        return true;
+    return presence == Presence::only_there && !deleted_here;
+}
+
+bool Account_Merge::left_out() const
+{
+    return !plan.left_out().empty() || login == Login_Step::differs ||
+           std::ranges::any_of(others, [](const Account_Difference& d) { return d.holds_something(); });
+}
+
+namespace {
+
+// The login rows of a file, each account's first record, in stored order.
+class Login_Rows
+{
+public:
+    explicit Login_Rows(Connection& db)
+    {
+        // Read only as a table: the file may hold anything under that name.
+        if (std::string fault = table_kind_fault(db, "users_data"); !fault.empty())
+            throw Error(Error::Kind::shape, fault, db.path());
+        for (const Row& row : user_rows(db, "SELECT username, password, first_name, last_name, question_1, "
+                                            "answer_1, question_2, answer_2 FROM users_data "
+                                            "WHERE username IS NOT NULL")) {
+            Account_Record record{row.text(0), row.text(1), row.text(2), row.text(3),
+                                  row.text(4), row.text(5), row.text(6), row.text(7)};
+            if (index_.emplace(record.username, records_.size()).second)
+                records_.push_back(std::move(record));
+        }
+    }
+    const std::vector<Account_Record>& all() const { return records_; }
+    const Account_Record* find(const std::string& user) const
+    {
+        const auto found = index_.find(user);
+        return found == index_.end() ? nullptr : &records_[found->second];
+    }
+
+private:
+    std::vector<Account_Record> records_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+Account_Difference named(const std::string& user, Presence presence)
+{
+    Account_Difference difference;
+    difference.user = user;
+    difference.presence = presence;
+    return difference;
+}
+
+bool same_login(const Account_Record& a, const Account_Record& b)
+{
+    return a.password == b.password && a.first_name == b.first_name && a.last_name == b.last_name &&
+           a.question_1 == b.question_1 && a.answer_1 == b.answer_1 && a.question_2 == b.question_2 &&
+           a.answer_2 == b.answer_2;
+}
+
+Login_Step login_step(const Account_Record& here, const Account_Record& there, const Account_Record* base)
+{
+    if (same_login(here, there))
+        return Login_Step::same;
+    if (base && same_login(there, *base))
+        return Login_Step::kept;
+    if (base && same_login(here, *base))
+        return Login_Step::take;
+    return Login_Step::differs;
+}
+
+bool is_password_of(const Account_Record& record, const std::string& typed)
+{
+    return secret_digest(typed) == record.password;
+}
+
+// The slots a plan stores into, or finds no room for.
+std::size_t plan_size(const Merge_Plan& plan)
+{
+    return plan.changed() + plan.left_out().size();
+}
+
+// The files of one comparison, each read once: login rows and the list of
+// real tables; the base only when an account needs it.
+struct Sides
+{
+    Sides(Connection& here_db, Connection& there_db, Connection* base_db)
+        : here(here_db), there(there_db), base(base_db), here_logins(here_db), there_logins(there_db),
+          here_vaults(here_db), there_vaults(there_db)
+    {}
+    Vault_Reader& base_vaults()
+    {
+        if (!base_reader)
+            base_reader.emplace(*base);
+        return *base_reader;
+    }
+    const Login_Rows& base_logins()
+    {
+        if (!base_rows)
+            base_rows.emplace(*base);
+        return *base_rows;
+    }
+    // The base's copy of an account; none without a base or when the base
+    // lacks it.
+    std::optional<Vault_Copy> base_vault(const std::string& user)
+    {
+        if (!base || !base_logins().find(user))
+            return std::nullopt;
+        return base_vaults().read(user);
+    }
+    const Account_Record* base_login(const std::string& user)
+    {
+        return base ? base_logins().find(user) : nullptr;
+    }
+
+    Connection& here;
+    Connection& there;
+    Connection* base;
+    Login_Rows here_logins;
+    Login_Rows there_logins;
+    Vault_Reader here_vaults;
+    Vault_Reader there_vaults;
+    std::optional<Vault_Reader> base_reader;
+    std::optional<Login_Rows> base_rows;
+};
+
+// One account in both files: its login row and its slots compared whole,
+// planned only when they differ.
+Account_Difference compare_account(Sides& sides, const Account_Record& here, const Account_Record& there)
+{
+    Account_Difference difference = named(there.username, Presence::both);
+    try {
+        const Account_Record* base_login = sides.base_login(there.username);
+        difference.login = login_step(here, there, base_login);
+        const Vault_Copy theirs = sides.there_vaults.read(there.username);
+        const Vault_Copy ours = sides.here_vaults.read(there.username);
+        if (theirs.groups != ours.groups) {
+            const std::optional<Vault_Copy> ancestor = sides.base_vault(there.username);
+            difference.changed_slots = plan_size(plan_merge(ours, theirs, ancestor ? &*ancestor : nullptr));
+        }
+    } catch (const Error& e) {
+        difference.error = e.what();
+    }
+    return difference;
+}
+
+// One account only in the other file: deleted here, when the base has it as
+// the other file does.
+Account_Difference compare_only_there(Sides& sides, const Account_Record& there)
+{
+    Account_Difference difference = named(there.username, Presence::only_there);
+    try {
+        if (const Account_Record* base_login = sides.base_login(there.username);
+            base_login && same_login(*base_login, there))
+            difference.deleted_here =
+                sides.base_vault(there.username)->groups == sides.there_vaults.read(there.username).groups;
+    } catch (const Error& e) {
+        difference.error = e.what();
+    }
+    return difference;
+}
+
+std::vector<Account_Difference> compare_accounts(Sides& sides, const std::string& skipped)
+{
+    std::vector<Account_Difference> out;
+    for (const Account_Record& there : sides.there_logins.all()) {
+        if (there.username == skipped)
+            continue;
+        const Account_Record* here = sides.here_logins.find(there.username);
+        Account_Difference difference =
+            here ? compare_account(sides, *here, there) : compare_only_there(sides, there);
+        if (difference.presence != Presence::both || difference.holds_something())
+            out.push_back(std::move(difference));
+    }
+    for (const Account_Record& here : sides.here_logins.all()) {
+        if (here.username == skipped || sides.there_logins.find(here.username))
+            continue;
+        Account_Difference difference = named(here.username, Presence::only_here);
+        if (const Account_Record* base_login = sides.base_login(here.username)) {
+            try {
+                difference.deleted_there =
+                    same_login(*base_login, here) &&
+                    sides.base_vault(here.username)->groups == sides.here_vaults.read(here.username).groups;
+            } catch (const Error& e) {
+                difference.error = e.what();
+            }
+        }
+        out.push_back(std::move(difference));
+    }
+    return out;
+}
+
+// Copies an account of another file whole: its record as it is there, and
+// its three vault tables, each slot's values as they are there.
+void copy_account(Connection& db, const Account_Record& record, const Vault_Copy& vault)
+{
+    register_account(db, record);
+    for (Group group : all_groups) {
+        const Slots& slots = vault.of(group);
+        const std::vector<std::string> template_values = cleared_values(group);
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            if (slots[k] != template_values)
+                save_slot(db, record.username, group, slot_id(group, static_cast<int>(k) + 1), slots[k]);
+    }
+}
+
+void store_login(Connection& db, const Account_Record& r)
+{
+    require_transaction(db);
+    db.exec(
+        "UPDATE users_data SET password = ?, first_name = ?, last_name = ?, question_1 = ?, answer_1 = ?, "
+        "question_2 = ?, answer_2 = ? WHERE username = ?",
+        {r.password, r.first_name, r.last_name, r.question_1, r.answer_1, r.question_2, r.answer_2,
+         r.username});
+}
+
+} // namespace
+
+std::vector<Account_Difference> compare_copy(Connection& here, Connection& there, Connection* base)
+{
+    Sides sides(here, there, base);
+    return compare_accounts(sides, {});
+}
+
+Account_Merge merge_account(Connection& here, Connection& there, Connection* base,
+                            const Account_Merge_Request& request)
+{
+    Account_Merge merge;
+    Sides sides(here, there, base);
+    const Account_Record* ours = sides.here_logins.find(request.user);
+    const Account_Record* theirs = sides.there_logins.find(request.user);
+    if (!ours && !theirs) {
+        merge.refused = Merge_Refusal::no_account;
+        return merge;
+    }
+    if (!ours)
+        merge.presence = Presence::only_there;
+    if (ours && !request.take_login && !is_password_of(*ours, request.password)) {
+        merge.refused = Merge_Refusal::wrong_password;
+        return merge;
+    }
+    if (!theirs) {
+        merge.refused = Merge_Refusal::not_there;
+        return merge;
+    }
+    if ((!ours || request.take_login) && !is_password_of(*theirs, request.password)) {
+        merge.refused = Merge_Refusal::wrong_password;
+        return merge;
+    }
+    const Vault_Copy their_vault = sides.there_vaults.read(request.user);
+    if (ours) {
+        merge.login = login_step(*ours, *theirs, sides.base_login(request.user));
+        if (request.take_login && (merge.login == Login_Step::differs || merge.login == Login_Step::kept)) {
+            merge.login = Login_Step::take;
+            merge.login_chosen = true;
+        }
+        const std::optional<Vault_Copy> ancestor = sides.base_vault(request.user);
+        merge.plan =
+            plan_merge(sides.here_vaults.read(request.user), their_vault, ancestor ? &*ancestor : nullptr);
+    }
+    merge.others = compare_accounts(sides, request.user);
+    const bool changes =
+        merge.presence == Presence::only_there || merge.login == Login_Step::take || merge.plan.changed() > 0;
+    if (!request.store || !changes || (!request.partial && !merge.plan.left_out().empty()))
+        return merge;
+    if (merge.presence == Presence::only_there) {
+        copy_account(here, *theirs, their_vault);
+    } else {
+        if (merge.login == Login_Step::take)
+            store_login(here, *theirs);
+        apply_merge(here, request.user, merge.plan);
+    }
+    merge.stored = true;
+    return merge;
 }
 
 } // namespace storage

@@ -2603,7 +2603,8 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addRow("check, a good file")
             << QStringList{"check", "--json"}
-            << R"({"file": "database.db", "problems": [], "conflict_copies": [], "deletable_copies": []})"
+            << R"({"file": "database.db", "problems": [], "conflict_copies": [], "deletable_copies": [],
+                   "notes": []})"
             << 0;
         QTest::addRow("list") << QStringList{"list", "ada", "--json"} << R"({"user": "ada", "slots": [
                                      {"slot": "data_2", "group": "password", "name": "Git\u001bHub"},
@@ -2932,8 +2933,8 @@ private slots:
             << QStringList{"--fodler", ".", "list", "ada"}
             << "vaultwell-cli: unknown option --fodler; did you mean --folder?";
         QTest::addRow("an option near none")
-            << QStringList{"check", "--fast"}
-            << "vaultwell-cli check: unknown option --fast; see vaultwell-cli check --help";
+            << QStringList{"check", "--quick"}
+            << "vaultwell-cli check: unknown option --quick; see vaultwell-cli check --help";
         QTest::addRow("a short option")
             << QStringList{"list", "ada", "-x"}
             << "vaultwell-cli list: unknown option -x; see vaultwell-cli list --help";
@@ -3017,7 +3018,10 @@ private slots:
         QTest::addColumn<QStringList>("wanted"); // lines the help holds
         const QString folder_line =
             "  --folder DIR                The folder that holds database.db (default:";
-        QTest::addRow("check") << "check" << QStringList{"Usage: vaultwell-cli check [OPTIONS]", folder_line};
+        QTest::addRow("check") << "check"
+                               << QStringList{"Usage: vaultwell-cli check [OPTIONS]", folder_line,
+                                              "  --base BASE                 The common ancestor of "
+                                              "database.db and the"};
         QTest::addRow("backup") << "backup"
                                 << QStringList{"Usage: vaultwell-cli backup DEST [OPTIONS]",
                                                "  DEST                        The file to write.",
@@ -3055,7 +3059,9 @@ private slots:
                                                "ordered by hash:"};
         QTest::addRow("merge") << "merge"
                                << QStringList{"  --dry-run                   Print what would be done and "
-                                              "change nothing."};
+                                              "change nothing.",
+                                              "  --take-login                Take OTHER's password, names, "
+                                              "questions and"};
         QTest::addRow("generate") << "generate"
                                   << QStringList{
                                          "  --option N                  The alphabet, 1 to 5 (default: 5)."};

@@ -3,6 +3,7 @@
 // stored, the lines printed, the exit status, the other files left as they were.
 #include "storage/accounts.h"
 #include "storage/database.h"
+#include "storage/digest.h"
 #include "storage/vault.h"
 #include "tests/support/database.h"
 #include "tests/support/process.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <unistd.h>
 
@@ -118,9 +120,10 @@ private slots:
     void a_conflict_goes_to_the_first_slot_that_stays_empty();
     void a_dry_run_prints_the_plan_and_changes_nothing();
     void a_full_group_stores_nothing_and_partial_stores_what_fits();
-    void a_differing_login_row_is_reported_never_applied_data();
-    void a_differing_login_row_is_reported_never_applied();
-    void an_account_only_in_the_other_copy_is_listed_not_copied();
+    void a_login_row_that_differs_data();
+    void a_login_row_that_differs();
+    void a_take_login_needs_the_other_copys_password();
+    void an_account_only_in_the_other_copy_is_copied_whole();
     void json_names_each_change();
     void a_merge_that_cannot_be_done_changes_nothing_data();
     void a_merge_that_cannot_be_done_changes_nothing();
@@ -132,6 +135,9 @@ private slots:
     void the_same_file_twice_is_refused_before_the_password_data();
     void the_same_file_twice_is_refused_before_the_password();
     void other_accounts_of_the_copy_are_named_with_their_merge();
+    void an_account_changed_on_one_machine_with_either_file_winning_data();
+    void an_account_changed_on_one_machine_with_either_file_winning();
+    void check_with_a_base_agrees_with_merge_with_that_base();
 };
 
 // Slot data_2 in the three copies ("" for empty), and what the folder's
@@ -415,58 +421,225 @@ void Test_Merge::a_full_group_stores_nothing_and_partial_stores_what_fits()
     QCOMPARE(bytes("other.db"), other_before);
 }
 
-void Test_Merge::a_differing_login_row_is_reported_never_applied_data()
+// ann's login row as each copy has it: the base's, or one column changed
+// here, there, or on both sides; and what the merge does with it.
+void Test_Merge::a_login_row_that_differs_data()
 {
     QTest::addColumn<QString>("column");
-    QTest::addRow("password") << "password";
-    QTest::addRow("answer 1") << "answer_1";
-    QTest::addRow("answer 2") << "answer_2";
+    QTest::addColumn<QString>("changed"); // "here", "there" or "both"
+    QTest::addColumn<bool>("with_base");
+    QTest::addColumn<bool>("take_login");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("login_line"); // "" for none
+    QTest::addColumn<QString>("result");     // whose column database.db ends with: "here" or "there"
+
+    const QString kept = "login: the password, names, questions or answers of ann differ in the other copy; "
+                         "this copy's were kept (--take-login takes the other copy's, with its password)";
+    for (const char* column :
+         {"password", "first_name", "last_name", "question_1", "answer_1", "question_2", "answer_2"})
+        QTest::addRow("%s differs, no base", column) << column << "there" << false << false << password + "\n"
+                                                     << 3 << kept << "here";
+    QTest::addRow("changed only there since the base")
+        << "password"
+        << "there" << true << false << password + "\n"
+        << 0
+        << "login: the other copy's password, names, questions and answers of ann taken, changed only there "
+           "since the base"
+        << "there";
+    QTest::addRow("answer 2 changed only there since the base")
+        << "answer_2"
+        << "there" << true << false << password + "\n"
+        << 0
+        << "login: the other copy's password, names, questions and answers of ann taken, changed only there "
+           "since the base"
+        << "there";
+    QTest::addRow("changed only here since the base")
+        << "password"
+        << "here" << true << false << QByteArray("pw-new-here\n") << 0 << ""
+        << "here";
+    QTest::addRow("changed on both sides since the base")
+        << "password"
+        << "both" << true << false << QByteArray("pw-new-here\n") << 3 << kept << "here";
+    QTest::addRow("taken as asked, with the other copy's password")
+        << "password"
+        << "there" << false << true << QByteArray("pw-new-there\n") << 0
+        << "login: the other copy's password, names, questions and answers of ann taken, as asked"
+        << "there";
+    QTest::addRow("taken as asked over a change here")
+        << "first_name"
+        << "both" << true << true << password + "\n"
+        << 0 << "login: the other copy's password, names, questions and answers of ann taken, as asked"
+        << "there";
 }
 
-void Test_Merge::a_differing_login_row_is_reported_never_applied()
+// The slot data_2 that the other copy adds is merged whatever happens to the
+// login row; a password never appears in the output.
+void Test_Merge::a_login_row_that_differs()
 {
     QFETCH(QString, column);
+    QFETCH(QString, changed);
+    QFETCH(bool, with_base);
+    QFETCH(bool, take_login);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, login_line);
+    QFETCH(QString, result);
+    Work_Folder folder;
+    lay_out(empty, empty, "B");
+    const auto change = [&](const std::string& path, const std::string& value) {
+        Connection db(path);
+        const std::string stored_value = column == "password"          ? secret_digest(value)
+                                         : column.startsWith("answer") ? secret_digest(value + "-SECRET")
+                                                                       : value;
+        db.exec("UPDATE users_data SET " + column.toStdString() + " = ? WHERE username = 'ann'",
+                {std::string_view(stored_value)});
+    };
+    if (changed != "here")
+        change("other.db", "pw-new-there");
+    if (changed != "there")
+        change("database.db", "pw-new-here");
+    const QString here_value = test_support::stored(column.toStdString(), "ann");
+    Connection other_db("other.db");
+    const QString there_value = QString::fromStdString(
+        other_db.first("SELECT " + column.toStdString() + " FROM users_data")->text(0));
+
+    QStringList arguments{"merge", "ann", "other.db"};
+    if (with_base)
+        arguments << "--base"
+                  << "base.db";
+    if (take_login)
+        arguments << "--take-login";
+    const Run run = cli(arguments, input);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.status, status);
+    QVERIFY(!holds_secret(run));
+    QVERIFY(!run.out.contains(here_value));
+    QVERIFY(!run.out.contains(there_value));
+    QStringList expected{"taken: data_2 \"B\""};
+    if (!login_line.isEmpty())
+        expected << login_line;
+    expected << (result == "there"
+                     ? "merged other.db into database.db: the login row and 1 slot of ann changed"
+                     : "merged other.db into database.db: 1 slot of ann changed");
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts), expected);
+    QCOMPARE(test_support::stored(column.toStdString(), "ann"), result == "there" ? there_value : here_value);
+    QCOMPARE(name_in("database.db", Group::password, 2), QString("B"));
+
+    // check names a login row that differs until the two agree or the copy
+    // goes, and agrees with a merge with the same base; then the merge again
+    // changes nothing.
+    QVERIFY(QFile::copy("other.db", "database.sync-conflict-20260102-130405-ABCDEF7.db"));
+    QStringList check{"check"};
+    if (with_base)
+        check << "--base"
+              << "base.db";
+    const Run checked = cli(check, "");
+    QCOMPARE(checked.status, status == 3 ? 3 : 0);
+    QCOMPARE(checked.out.contains("a password, names, questions or answers that differ from database.db's"),
+             status == 3);
+    const Run again =
+        cli(arguments, result == "there" && column == "password" ? QByteArray("pw-new-there\n") : input);
+    QCOMPARE(again.status, status);
+    QVERIFY(again.out.endsWith("database.db was not changed\n"));
+}
+
+void Test_Merge::a_take_login_needs_the_other_copys_password()
+{
     Work_Folder folder;
     lay_out(empty, empty, "B");
     {
         Connection other("other.db");
-        other.exec("UPDATE users_data SET " + column.toStdString() + " = ? WHERE username = 'ann'",
-                   {std::string_view("0000000000000000000000000000000000000000000000000000000000000000")});
+        other.exec("UPDATE users_data SET password = ?", {std::string_view(secret_digest("pw-new-there"))});
     }
-    const QString digest = test_support::stored(column.toStdString(), "ann");
-    const Run run = cli({"merge", "ann", "other.db"});
-    QCOMPARE(run.status, 3);
-    QVERIFY(!holds_secret(run));
-    QVERIFY(!run.out.contains(digest));
-    QVERIFY(!run.out.contains("0000000000"));
-    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
-             (QStringList{"taken: data_2 \"B\"",
-                          "login: the password or the security answers of ann differ in the other copy; this "
-                          "copy's were kept",
-                          "merged other.db into database.db: 1 slot of ann changed"}));
-    QCOMPARE(test_support::stored(column.toStdString(), "ann"), digest);
-    QCOMPARE(name_in("database.db", Group::password, 2), QString("B"));
+    const QByteArray before = bytes("database.db");
+    const Run run = cli({"merge", "--take-login", "ann", "other.db"});
+    QCOMPARE(run.err, QString("vaultwell-cli merge: wrong password for ann, as other.db has it\n"));
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(bytes("database.db"), before);
 }
 
-void Test_Merge::an_account_only_in_the_other_copy_is_listed_not_copied()
+// An account only in the other copy was made there or deleted here: merged,
+// it is copied whole, its record and its three tables as they are there,
+// once the password is the one the copy has; the other account's merge
+// names it, and a merge never deletes an account only here.
+void Test_Merge::an_account_only_in_the_other_copy_is_copied_whole()
 {
     Work_Folder folder;
     lay_out(empty, empty, empty);
-    const QStringList tables = test_support::table_names();
+    QVERIFY(QFile::copy("database.db", "start.db"));
     {
+        // bob is made in the other copy, cy here.
+        QVERIFY(QFile::rename("database.db", "here.db"));
+        QVERIFY(QFile::rename("other.db", "database.db"));
+        test_support::add_account("bob", "bob-SECRET-pw", "Bob", "Brown");
+        QVERIFY(QFile::rename("database.db", "other.db"));
+        QVERIFY(QFile::rename("here.db", "database.db"));
+        test_support::add_account("cy", "cy-SECRET-pw");
         Connection other("other.db");
-        other.exec(
-            "INSERT INTO users_data SELECT 'bob', password, first_name, last_name, question_1, answer_1, "
-            "question_2, answer_2 FROM users_data");
-        other.exec("CREATE TABLE bob_password AS SELECT * FROM copy_password");
+        Transaction transaction(other);
+        save_slot(other, "bob", Group::password, "data_4", values_of(Group::password, "Bank"));
+        save_slot(other, "bob", Group::payment, "payment_options_1", values_of(Group::payment, "Card"));
+        save_slot(other, "bob", Group::address, "address_box_2", values_of(Group::address, "Home"));
+        transaction.commit();
     }
-    const Run run = cli({"merge", "ann", "other.db"});
-    QCOMPARE(run.status, 3);
-    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
-             (QStringList{"not copied: the account \"bob\" is only in the other copy",
-                          "nothing new for ann in other.db; database.db was not changed"}));
-    QCOMPARE(test_support::table_names(), tables);
-    QCOMPARE(test_support::stored("username", "bob"), QString("(none)"));
+    const QString bob_line =
+        "other account: the account \"bob\" is only in it: made on the other machine, or "
+        "deleted on this one. To keep it, copy it whole with: vaultwell-cli merge bob "
+        "other.db (it asks bob's password as the copy has it); to leave it out, delete "
+        "the copy";
+    const QString cy_line =
+        "note: the account \"cy\" is only in database.db, made on this machine or deleted "
+        "on the other: a merge never deletes an account";
+    const Run ann = cli({"merge", "ann", "other.db"});
+    QCOMPARE(ann.status, 3);
+    QCOMPARE(
+        ann.out.split('\n', Qt::SkipEmptyParts),
+        (QStringList{bob_line, cy_line, "nothing new for ann in other.db; database.db was not changed"}));
+
+    const QByteArray before = bytes("database.db");
+    QCOMPARE(cli({"merge", "bob", "other.db"}).err,
+             QString("vaultwell-cli merge: wrong password for bob, as other.db has it\n"));
+    QCOMPARE(cli({"merge", "bob", "other.db", "--dry-run"}, "bob-SECRET-pw\n").out,
+             QString(cy_line + "\ndry run: the account bob would be copied whole from other.db into "
+                               "database.db; nothing was changed\n"));
+    QCOMPARE(bytes("database.db"), before);
+
+    const Run bob = cli({"merge", "bob", "other.db"}, "bob-SECRET-pw\n");
+    QCOMPARE(bob.err, QString());
+    QCOMPARE(bob.status, 0);
+    QVERIFY(!holds_secret(bob));
+    QCOMPARE(bob.out, cy_line + "\ncopied the account bob from other.db into database.db, its login row and "
+                                "every slot as they are there\n");
+    for (const char* column :
+         {"password", "first_name", "last_name", "question_1", "answer_1", "question_2", "answer_2"}) {
+        Connection other("other.db");
+        QCOMPARE(test_support::stored(column, "bob"),
+                 QString::fromStdString(
+                     other.first(std::string("SELECT ") + column + " FROM users_data WHERE username = 'bob'")
+                         ->text(0)));
+    }
+    for (Group group : all_groups)
+        for (int slot = 1; slot <= shape(group).slot_count; ++slot)
+            QCOMPARE(test_support::stored_slot_in("database.db", "bob", group, slot_id(group, slot)),
+                     test_support::stored_slot_in("other.db", "bob", group, slot_id(group, slot)));
+    QCOMPARE(test_support::stored("username", "cy"), QString("cy"));
+
+    // Copied, bob holds nothing more: a second merge changes nothing, and
+    // check says the copy can be deleted, naming cy.
+    const QByteArray merged = bytes("database.db");
+    const Run again = cli({"merge", "bob", "other.db"}, "bob-SECRET-pw\n");
+    QCOMPARE(again.status, 0);
+    QCOMPARE(bytes("database.db"), merged);
+    QVERIFY(QFile::copy("other.db", "database.sync-conflict-20260102-130405-ABCDEF7.db"));
+    const Run check = cli({"check"}, "");
+    QCOMPARE(check.status, 0);
+    QCOMPARE(check.out,
+             QString("database.sync-conflict-20260102-130405-ABCDEF7.db is a conflict copy left by a "
+                     "sync engine; it holds nothing database.db lacks and can be deleted; the account "
+                     "\"cy\" is only in database.db, made on this machine or deleted on the other: a "
+                     "merge never deletes an account\ndatabase.db: no problems found\n"));
 }
 
 void Test_Merge::json_names_each_change()
@@ -692,22 +865,25 @@ void Test_Merge::check_names_each_account_of_a_copy_and_one_it_cannot_read()
     QCOMPARE(run.status, 3);
     const QString head = "'database (Ann'\"'\"'s conflicted copy 2026-01-02).db'";
     const QString lacks = " is a conflict copy left by a sync engine; the account ";
-    QCOMPARE(
-        run.out.split('\n', Qt::SkipEmptyParts),
-        (QStringList{copy + lacks +
-                         "\"ann\" holds 1 slot database.db lacks; merge it with: "
-                         "vaultwell-cli merge ann " +
-                         head,
-                     copy + lacks +
-                         "\"o'hara\" holds 1 slot database.db lacks; merge it with: "
-                         "vaultwell-cli merge 'o'\"'\"'hara' " +
-                         head,
-                     copy + lacks + "\"bob\" is only in it, and a merge copies no account",
-                     broken + " is a conflict copy left by a sync engine; it cannot be read (file is not a "
-                              "database)",
-                     same + " is a conflict copy left by a sync engine; it holds nothing database.db lacks "
-                            "and can be deleted",
-                     "database.db: 4 problems found"}));
+    QCOMPARE(run.out.split('\n', Qt::SkipEmptyParts),
+             (QStringList{
+                 copy + lacks +
+                     "\"ann\" holds 1 slot database.db lacks; merge it with: "
+                     "vaultwell-cli merge ann " +
+                     head,
+                 copy + lacks +
+                     "\"o'hara\" holds 1 slot database.db lacks; merge it with: "
+                     "vaultwell-cli merge 'o'\"'\"'hara' " +
+                     head,
+                 copy + lacks +
+                     "\"bob\" is only in it: made on the other machine, or deleted on this one. To keep it, "
+                     "copy it whole with: vaultwell-cli merge bob " +
+                     head + " (it asks bob's password as the copy has it); to leave it out, delete the copy",
+                 broken + " is a conflict copy left by a sync engine; it cannot be read (file is not a "
+                          "database)",
+                 same + " is a conflict copy left by a sync engine; it holds nothing database.db lacks "
+                        "and can be deleted",
+                 "database.db: 4 problems found"}));
 
     const Run json = cli({"check", "--json"}, "");
     QCOMPARE(json.status, 3);
@@ -826,9 +1002,8 @@ void Test_Merge::other_accounts_of_the_copy_are_named_with_their_merge()
         save_slot(other, "bob", Group::payment, "payment_options_3", values_of(Group::payment, "Visa"));
         transaction.commit();
     }
-    const QString bob =
-        "other account: \"bob\" holds 2 slots in the other copy that database.db lacks; merge it "
-        "with: vaultwell-cli merge bob other.db";
+    const QString bob = "other account: the account \"bob\" holds 2 slots database.db lacks; merge it with: "
+                        "vaultwell-cli merge bob other.db";
     const Run run = cli({"merge", "ann", "other.db"});
     QCOMPARE(run.status, 3);
     QCOMPARE(
@@ -837,7 +1012,12 @@ void Test_Merge::other_accounts_of_the_copy_are_named_with_their_merge()
     const Run json = cli({"merge", "ann", "other.db", "--json"});
     QCOMPARE(json.status, 3);
     QCOMPARE(QJsonDocument::fromJson(json.out.toUtf8()).object()["other_accounts"].toArray(),
-             (QJsonArray{QJsonObject{{"user", "bob"}, {"lacking", 2}, {"error", QJsonValue()}}}));
+             (QJsonArray{QJsonObject{{"user", "bob"},
+                                     {"presence", "both"},
+                                     {"lacking", 2},
+                                     {"login", "same"},
+                                     {"holds_something", true},
+                                     {"error", QJsonValue()}}}));
 
     const Run merge_bob = cli({"merge", "bob", "other.db"});
     QCOMPARE(merge_bob.status, 0);
@@ -846,6 +1026,201 @@ void Test_Merge::other_accounts_of_the_copy_are_named_with_their_merge()
     const Run again = cli({"merge", "ann", "other.db"});
     QCOMPARE(again.status, 0);
     QCOMPARE(again.out, QString("nothing new for ann in other.db; database.db was not changed\n"));
+}
+
+namespace {
+
+const QString conflict_copy = "database.sync-conflict-20260102-130405-ABCDEF7.db";
+
+// What a user does with one line of check: runs the command it names, with
+// the password it asks for, or deletes the copy. Returns false when the line
+// names no command.
+QString command_of(const QString& line, bool take_login)
+{
+    static const QRegularExpression command("(?:with|run): vaultwell-cli (merge [^(;]*?)(?: \\(|; |\\. |$)");
+    for (auto found = command.globalMatch(line); found.hasNext();) {
+        const QString words = found.next().captured(1);
+        if (words.contains("--take-login") == take_login)
+            return words;
+    }
+    return {};
+}
+
+} // namespace
+
+// From one start copied to two machines: A adds a slot to ann while B makes
+// bob, changes ann's password or deletes ann. The sync engine keeps one file
+// as database.db on both and the other as a conflict copy; the user follows
+// check's advice (keeping what it offers to keep, and taking the newer
+// password) until it says the copy can be deleted, and deletes it. Nothing of
+// either machine is lost, and check is never stuck.
+void Test_Merge::an_account_changed_on_one_machine_with_either_file_winning_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("b_wins");
+    QTest::addColumn<bool>("with_base");
+    for (const char* change : {"create", "passwd", "delete"})
+        for (const bool b_wins : {true, false})
+            for (const bool with_base : {false, true})
+                QTest::addRow("%s on B, %s's file wins%s", change, b_wins ? "B" : "A",
+                              with_base ? ", with a base" : "")
+                    << change << b_wins << with_base;
+}
+
+void Test_Merge::an_account_changed_on_one_machine_with_either_file_winning()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, b_wins);
+    QFETCH(bool, with_base);
+    Work_Folder folder;
+    const std::string old_password = password.toStdString();
+    const std::string new_password = "pw-B-SECRET-new";
+    test_support::add_account("ann", old_password);
+    put("database.db", Group::password, 1, "Keep");
+    QVERIFY(QFile::copy("database.db", "start.db"));
+    QVERIFY(QFile::copy("database.db", "b.db"));
+    put("database.db", Group::password, 2, "FromA"); // A's database.db
+    QVERIFY(QFile::rename("database.db", "a.db"));
+    QVERIFY(QFile::rename("b.db", "database.db"));
+    if (change == "create") {
+        test_support::add_account("bob", "bob-SECRET-pw");
+        Connection db;
+        Transaction transaction(db);
+        save_slot(db, "bob", Group::password, "data_1", values_of(Group::password, "Bobs"));
+        transaction.commit();
+    } else if (change == "passwd") {
+        Connection db;
+        Transaction transaction(db);
+        reset_password(db, "ann", new_password);
+        transaction.commit();
+    } else {
+        Connection db;
+        Transaction transaction(db);
+        delete_account(db, "ann");
+        transaction.commit();
+    }
+    // The sync: the winner is database.db, the other the conflict copy.
+    QVERIFY(QFile::rename("database.db", "b.db"));
+    QVERIFY(QFile::rename(b_wins ? "b.db" : "a.db", "database.db"));
+    QVERIFY(QFile::rename(b_wins ? "a.db" : "b.db", conflict_copy));
+
+    QStringList check{"check"};
+    if (with_base)
+        check << "--base"
+              << "start.db";
+    const auto password_for = [&](const QString& command) {
+        const std::string user = command.section(' ', -2, -2).toStdString();
+        if (user == "bob")
+            return QByteArray("bob-SECRET-pw\n");
+        // The copy's password when the merge takes the copy's row or account.
+        Connection copy(conflict_copy.toStdString());
+        Connection here;
+        const auto copy_row = copy.first("SELECT password FROM users_data WHERE username = 'ann'");
+        const auto here_row = here.first("SELECT password FROM users_data WHERE username = 'ann'");
+        const bool copy_side = command.contains("--take-login") || !here_row;
+        const std::string digest = (copy_side ? copy_row : here_row)->text(0);
+        return QByteArray::fromStdString(
+            (digest == secret_digest(new_password) ? new_password : old_password) + "\n");
+    };
+    bool deleted = false;
+    for (int step = 0; step < 4 && !deleted; ++step) {
+        const Run run = cli(check, "");
+        QCOMPARE(run.err, QString());
+        QVERIFY(!holds_secret(run));
+        if (run.status == 0) {
+            QVERIFY2(run.out.contains("it holds nothing database.db lacks and can be deleted"),
+                     qPrintable(run.out));
+            QVERIFY(QFile::remove(conflict_copy));
+            deleted = true;
+            break;
+        }
+        QCOMPARE(run.status, 3);
+        const QString line = run.out.section('\n', 0, 0);
+        QString command = command_of(line, false);
+        if (command.isEmpty()) {
+            // Only the login row is left: the user takes the copy's when it
+            // is the newer password, and otherwise deletes the copy.
+            QVERIFY2(line.contains("or the copy is deleted"), qPrintable(line));
+            if (change == "passwd" && !b_wins) {
+                command = command_of(line, true);
+            } else {
+                QVERIFY(QFile::remove(conflict_copy));
+                deleted = true;
+                break;
+            }
+        }
+        const Run merged = cli(command.split(' '), password_for(command));
+        QVERIFY2(merged.status == 0 || merged.status == 3, qPrintable(merged.err + merged.out));
+        QVERIFY(!holds_secret(merged));
+    }
+    QVERIFY(deleted);
+    const Run final_check = cli({"check"}, "");
+    QCOMPARE(final_check.out, QString("database.db: no problems found\n"));
+
+    // Nothing lost: ann with A's slot and B's password, where B changed it;
+    // bob where B made him. A deleted account was kept, as the user chose
+    // when check offered it.
+    QCOMPARE(test_support::stored("username", "ann"), QString("ann"));
+    QCOMPARE(name_in("database.db", Group::password, 1), QString("Keep"));
+    QCOMPARE(name_in("database.db", Group::password, 2), QString("FromA"));
+    QCOMPARE(test_support::stored("password", "ann"),
+             QString::fromStdString(secret_digest(change == "passwd" ? new_password : old_password)));
+    if (change == "create") {
+        QCOMPARE(test_support::stored("password", "bob"),
+                 QString::fromStdString(secret_digest("bob-SECRET-pw")));
+        QCOMPARE(test_support::stored_slot_in("database.db", "bob", Group::password, "data_1").value(0),
+                 QString("'Bobs'"));
+    } else {
+        QCOMPARE(test_support::stored("username", "bob"), QString("(none)"));
+    }
+}
+
+// data_2 was "A" in the base; here changed it to "X" on purpose, and the copy
+// still holds "A". Without a base check names a merge that would bring "A"
+// back; with the base it says, as merge --base does, that the copy holds
+// nothing to keep. A change only in the copy is named with --base in its
+// merge, and once merged check says the copy can be deleted.
+void Test_Merge::check_with_a_base_agrees_with_merge_with_that_base()
+{
+    Work_Folder folder;
+    lay_out("A", "X", "A");
+    put("other.db", Group::password, 4, "New");
+    QVERIFY(QFile::copy("other.db", conflict_copy));
+    const QString head = conflict_copy + " is a conflict copy left by a sync engine; ";
+
+    QCOMPARE(
+        cli({"check"}, "").out,
+        head +
+            "the account \"ann\" holds 2 slots database.db lacks; merge it with: vaultwell-cli merge ann " +
+            conflict_copy + "\ndatabase.db: 1 problem found\n");
+    const Run checked = cli({"check", "--base", "base.db"}, "");
+    QCOMPARE(checked.status, 3);
+    QCOMPARE(checked.out, head +
+                              "the account \"ann\" holds 1 slot database.db lacks; merge it with: "
+                              "vaultwell-cli merge --base base.db ann " +
+                              conflict_copy + "\ndatabase.db: 1 problem found\n");
+    const QString command = command_of(checked.out.section('\n', 0, 0), false);
+    const Run merged = cli(command.split(' '));
+    QCOMPARE(merged.status, 0);
+    QCOMPARE(merged.out, QString("taken: data_4 \"New\"\nmerged %1 into database.db: 1 slot of ann changed\n")
+                             .arg(conflict_copy));
+    QCOMPARE(name_in("database.db", Group::password, 2), QString("X"));
+    QCOMPARE(name_in("database.db", Group::password, 3), QString("empty"));
+
+    const Run after = cli({"check", "--base", "base.db"}, "");
+    QCOMPARE(after.status, 0);
+    QCOMPARE(after.out, head +
+                            "it holds nothing database.db lacks and can be deleted\ndatabase.db: no problems "
+                            "found\n");
+    QCOMPARE(cli({"merge", "--base", "base.db", "--dry-run", "ann", conflict_copy}).out,
+             "dry run: nothing new for ann in " + conflict_copy + "; nothing was changed\n");
+
+    // A base that is database.db is refused, before anything is read.
+    const Run same = cli({"check", "--base", "database.db"}, "");
+    QCOMPARE(same.status, 2);
+    QCOMPARE(same.err,
+             QString("vaultwell-cli check: BASE database.db is the same file as database.db; name the "
+                     "copies' common ancestor, such as a backup\n"));
 }
 
 QTEST_GUILESS_MAIN(Test_Merge)

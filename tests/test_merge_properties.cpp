@@ -18,7 +18,9 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 
 using namespace storage;
 
@@ -333,6 +335,225 @@ QString kinds(const Merge_Plan& plan)
     return out.join(", ");
 }
 
+// A vault file in memory with several accounts, made, deleted and given new
+// passwords as the program and the CLI do; the merge of another copy as a
+// user runs it, following what check says of each account.
+class Accounts_Vault
+{
+public:
+    Accounts_Vault() : db_(Connection::in_memory()) {}
+
+    static std::unique_ptr<Accounts_Vault> provisioned()
+    {
+        auto vault = std::make_unique<Accounts_Vault>();
+        QTemporaryDir dir;
+        const std::string path = dir.path().toStdString() + "/database.db";
+        provision(path);
+        Connection file(path);
+        copy_database(file, vault->db_);
+        return vault;
+    }
+
+    std::unique_ptr<Accounts_Vault> copy()
+    {
+        auto vault = std::make_unique<Accounts_Vault>();
+        copy_database(db_, vault->db_);
+        return vault;
+    }
+
+    Connection& db() { return db_; }
+
+    // Each account: its login row and every slot, as one text.
+    std::map<std::string, std::string> content()
+    {
+        std::map<std::string, std::string> out;
+        for (const std::string& account : user_name_list(db_)) {
+            auto row = db_.first("SELECT password, first_name, last_name, question_1, answer_1, question_2, "
+                                 "answer_2 FROM users_data WHERE username = ?",
+                                 {account});
+            std::string text;
+            for (std::size_t c = 0; c < row->size(); ++c)
+                text += row->text(c) + "|";
+            text += described(read_vault(db_, account));
+            out[account] = text;
+        }
+        return out;
+    }
+
+    // The named values of each account's groups, whatever slot holds them.
+    std::map<std::string, std::set<std::vector<std::string>>> values()
+    {
+        std::map<std::string, std::set<std::vector<std::string>>> out;
+        for (const std::string& account : user_name_list(db_)) {
+            auto& set = out[account];
+            const Vault_Copy copy = read_vault(db_, account);
+            for (Group group : all_groups)
+                for (const auto& slot : copy.of(group))
+                    if (is_named(slot)) {
+                        std::vector<std::string> keyed{std::string(shape(group).slot_prefix)};
+                        keyed.insert(keyed.end(), slot.begin(), slot.end());
+                        set.insert(std::move(keyed));
+                    }
+        }
+        return out;
+    }
+
+private:
+    Connection db_;
+};
+
+const std::array<std::string, 3> passwords{"pw-1", "pw-2", "pw-3"};
+
+// The typed password whose digest an account's record holds.
+std::string password_of(Connection& db, const std::string& account)
+{
+    const auto stored = stored_password(db, account);
+    for (const std::string& typed : passwords)
+        if (stored && *stored == secret_digest(typed))
+            return typed;
+    return {};
+}
+
+// Random changes of one machine: accounts made, deleted, given another
+// password, and slots of each account named, changed or cleared.
+void change_accounts(std::mt19937& random, Connection& db, int changes)
+{
+    const std::array<std::string, 3> users{"ann", "bob", "cy"};
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const std::array<std::string, 4> pool{"A", "B", "C", "A~2"};
+    for (int c = 0; c < changes; ++c) {
+        const std::string& account = users[pick(users.size())];
+        Transaction transaction(db);
+        const bool listed = is_listed(db, account);
+        const std::size_t op = pick(6);
+        if (!listed) {
+            if (op < 3)
+                register_account(db, {account, secret_digest(passwords[pick(3)]), "First " + account, "Last",
+                                      "Colour?", secret_digest("blue"), "Drink?", secret_digest("tea")});
+        } else if (op == 0) {
+            delete_account(db, account);
+        } else if (op == 1) {
+            reset_password(db, account, passwords[pick(3)]);
+        } else {
+            const Group group = all_groups[pick(2)];
+            const int slot = static_cast<int>(pick(4)) + 1;
+            const std::string& name = pool[pick(pool.size())];
+            save_slot(db, account, group, slot_id(group, slot),
+                      op == 2 ? cleared_values(group) : values_of(group, name));
+        }
+        transaction.commit();
+    }
+}
+
+// What a account does on one machine with another machine's copy: runs the
+// merge check names for each account that holds something, with the password
+// the merge asks for; takes the copy's login row when it differs and its
+// digest is the greater (a stand-in for the newer, the same choice on every
+// machine); deletes an account check says was deleted there since the base.
+// Returns the number of merges that stored something.
+using Left_Out = std::set<std::pair<std::string, std::vector<std::string>>>;
+
+int follow_check(Accounts_Vault& here, Accounts_Vault& there, Accounts_Vault* base, Left_Out* left = nullptr)
+{
+    int stored = 0;
+    for (const Account_Difference& difference :
+         compare_copy(here.db(), there.db(), base ? &base->db() : nullptr)) {
+        if (difference.presence == Presence::only_here) {
+            if (difference.deleted_there) {
+                Transaction transaction(here.db());
+                delete_account(here.db(), difference.user);
+                transaction.commit();
+                ++stored;
+            }
+            continue;
+        }
+        if (!difference.holds_something())
+            continue;
+        const bool take = difference.login == Login_Step::differs &&
+                          *stored_password(there.db(), difference.user) >
+                              stored_password(here.db(), difference.user).value_or("");
+        const bool copied = difference.presence == Presence::only_there;
+        Account_Merge_Request request{difference.user,
+                                      password_of(take || copied ? there.db() : here.db(), difference.user),
+                                      take, true, true};
+        Transaction transaction(here.db());
+        const Account_Merge merge =
+            merge_account(here.db(), there.db(), base ? &base->db() : nullptr, request);
+        if (merge.refused != Merge_Refusal::none)
+            throw std::runtime_error("the merge of " + difference.user + " was refused");
+        for (const Merge_Step* step : merge.plan.left_out())
+            if (left)
+                left->emplace(difference.user, step->values);
+        if (merge.stored) {
+            transaction.commit();
+            ++stored;
+        }
+    }
+    return stored;
+}
+
+// One history of accounts: both machines change a common start, each follows
+// check with the other's copy, and the two results meet.
+std::optional<std::string> account_history(unsigned seed, bool three_way)
+{
+    std::mt19937 random(seed);
+    const auto start = Accounts_Vault::provisioned();
+    change_accounts(random, start->db(), 6);
+    const auto here = start->copy();
+    const auto there = start->copy();
+    change_accounts(random, here->db(), std::uniform_int_distribution<int>(0, 8)(random));
+    change_accounts(random, there->db(), std::uniform_int_distribution<int>(0, 8)(random));
+    Accounts_Vault* base = three_way ? start.get() : nullptr;
+    Connection* base_db = three_way ? &start->db() : nullptr;
+    const std::string name =
+        "seed " + std::to_string(seed) + (three_way ? " with a base" : " two-way") + ": ";
+
+    const auto merged = here->copy();
+    Left_Out left;
+    follow_check(*merged, *there, base, &left);
+    const auto other_merged = there->copy();
+    follow_check(*other_merged, *here, base);
+    const auto once = merged->content();
+    if (follow_check(*merged, *there, base) != 0 || merged->content() != once)
+        return name + "following check a second time changed the merged file";
+    if (!compare_copy(merged->db(), there->db(), base_db).empty() && !three_way) {
+        for (const Account_Difference& d : compare_copy(merged->db(), there->db(), base_db))
+            if (d.holds_something() && d.login != Login_Step::differs)
+                return name + "check still names " + d.user + " after its merge";
+    }
+    // Nothing lost: two-way, every account and named value of either machine
+    // is in the merged file, unless a conflict found no room.
+    if (!three_way) {
+        const auto result = merged->values();
+        for (Accounts_Vault* side : {here.get(), there.get()})
+            for (const auto& [account, set] : side->values()) {
+                if (!result.contains(account))
+                    return name + "the account " + account + " was lost";
+                for (const auto& value : set)
+                    if (!result.at(account).contains(value) &&
+                        !left.contains({account, std::vector<std::string>(value.begin() + 1, value.end())}))
+                        return name + "a slot " + value[1] + " of " + account + " was lost";
+            }
+    }
+    // The two machines' results meet: each follows check with the other's,
+    // and both end with the same accounts, login rows and values.
+    const auto met = merged->copy();
+    follow_check(*met, *other_merged, base);
+    const auto met_other = other_merged->copy();
+    follow_check(*met_other, *merged, base);
+    if (met->values() != met_other->values())
+        return name + "the two machines end with other accounts or values";
+    const auto logins = [](Accounts_Vault& vault) {
+        std::map<std::string, std::string> out;
+        for (const auto& [account, text] : vault.content())
+            out[account] = text.substr(0, text.find('|', text.find('|') + 1));
+        return out;
+    };
+    if (logins(*met) != logins(*met_other))
+        return name + "the two machines end with other login rows";
+    return std::nullopt;
+}
+
 } // namespace
 
 class Test_Merge_Properties : public QObject
@@ -344,6 +565,8 @@ private slots:
     void each_rule();
     void many_histories_data();
     void many_histories();
+    void account_histories_data();
+    void account_histories();
 };
 
 // The password slots of each copy, data_1 first ("-" for empty), the steps of
@@ -462,6 +685,24 @@ void Test_Merge_Properties::many_histories()
                                 : 100U;
     for (unsigned seed = first; seed < first + count; ++seed)
         if (const auto fault = History(seed, three_way).run())
+            QFAIL(fault->c_str());
+}
+
+void Test_Merge_Properties::account_histories_data()
+{
+    many_histories_data();
+}
+
+// Histories that make, delete and re-password accounts as well as edit slots.
+void Test_Merge_Properties::account_histories()
+{
+    QFETCH(bool, three_way);
+    const bool chosen = qEnvironmentVariableIsSet("VAULTWELL_MERGE_SEED");
+    const auto first =
+        chosen ? static_cast<unsigned>(qEnvironmentVariableIntValue("VAULTWELL_MERGE_SEED")) : 1U;
+    const auto count = chosen ? 1U : 60U;
+    for (unsigned seed = first; seed < first + count; ++seed)
+        if (const auto fault = account_history(seed, three_way))
             QFAIL(fault->c_str());
 }
 

@@ -1,7 +1,7 @@
 // check: the file, its tables and the conflict copies beside it, read without a password.
 #include "cli/command_table.h"
+#include "cli/conflict_copies.h"
 #include "cli/errors.h"
-#include "cli/merge.h"
 #include "cli/output.h"
 #include "cli/status.h"
 #include "core/printable.h"
@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <algorithm>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -37,9 +38,12 @@ std::vector<std::string> shape_problems(storage::Connection& db)
         known.emplace_back(storage::shape(group).template_table);
     }
     if (users_fault.empty()) {
+        // The columns of every table read at once: looking each table up
+        // reads the engine's whole list.
+        const storage::Known_Tables tables = storage::known_tables(db);
         for (const std::string& user : storage::user_name_list(db))
             for (Group group : storage::all_groups) {
-                if (auto fault = storage::vault_fault(db, user, group); !fault.empty())
+                if (auto fault = storage::vault_fault(db, user, group, &tables); !fault.empty())
                     problems.push_back("account " + user + ": " + fault);
                 known.push_back(storage::vault_table_name(user, group));
             }
@@ -79,18 +83,30 @@ std::vector<std::string> problems_of(const std::string& path)
     return problems;
 }
 
-int check(const Vault_Folder& folder, bool json)
+// A base that is database.db would make every slot made here look cleared
+// in each copy.
+void refuse_same_file(const std::string& path, const std::optional<std::string>& base)
+{
+    if (base && require_file(*base) == require_file(path))
+        throw Usage_Error("BASE " + *base + " is the same file as " + path +
+                          "; name the copies' common ancestor, such as a backup");
+}
+
+int check(const Vault_Folder& folder, const std::optional<std::string>& base, bool json)
 {
     require_database(folder);
     const std::string path = database_path(folder);
+    refuse_same_file(path, base);
     const std::vector<std::string> problems = problems_of(path);
     // A conflict copy a sync engine left beside the file is a finding while it
     // holds something the file lacks; one that holds nothing is only named.
     std::vector<std::string> copies;
     std::vector<std::string> deletable;
+    std::vector<std::string> notes;
     QJsonArray deletable_list;
-    for (const Copy_Verdict& verdict : conflict_copy_verdicts(folder.path)) {
+    for (const Copy_Verdict& verdict : conflict_copy_verdicts(folder.path, base)) {
         copies.insert(copies.end(), verdict.findings.begin(), verdict.findings.end());
+        notes.insert(notes.end(), verdict.notes.begin(), verdict.notes.end());
         if (!verdict.deletable.empty()) {
             deletable.push_back(verdict.deletable);
             deletable_list.append(json_text(verdict.file));
@@ -104,16 +120,22 @@ int check(const Vault_Folder& folder, bool json)
         QJsonArray copy_list;
         for (const std::string& c : copies)
             copy_list.append(json_text(c));
+        QJsonArray note_list;
+        for (const std::string& n : notes)
+            note_list.append(json_text(n));
         print_json({{"file", json_text(path)},
                     {"problems", list},
                     {"conflict_copies", copy_list},
-                    {"deletable_copies", deletable_list}});
+                    {"deletable_copies", deletable_list},
+                    {"notes", note_list}});
         return status;
     }
     // Table and user names come from the file; a conflict copy counts as a problem.
     std::vector<std::string> findings = problems;
     findings.insert(findings.end(), copies.begin(), copies.end());
     for (const std::string& line : findings)
+        std::cout << core::printable(line) << '\n';
+    for (const std::string& line : notes)
         std::cout << core::printable(line) << '\n';
     for (const std::string& line : deletable)
         std::cout << core::printable(line) << '\n';
@@ -134,16 +156,26 @@ Command check_command()
         "check database.db and report every problem",
         "Checks database.db: the engine's integrity check, then users_data, the template tables and every "
         "account's three vault tables with their columns and rows, and tables that belong to no account; "
-        "then says of each conflict copy of database.db that a sync engine left in the folder which "
-        "accounts "
-        "still hold slots database.db lacks, each with the merge command to run, or that it holds nothing "
-        "database.db lacks and can be deleted. Reads only, without a password. Prints one line per problem "
-        "and per conflict copy and a summary; exits 3 when it found a problem or a copy that still holds "
-        "something.",
+        "then compares each conflict copy of database.db that a sync engine left in the folder with "
+        "database.db, whole accounts: which exist, their login rows (password, names, questions and "
+        "answers) and their slots. For each account of a copy that holds something database.db lacks it "
+        "prints one line with the command that resolves it: slots to merge; an account only in the copy "
+        "(made there, or deleted here), to copy whole with merge or to leave out by deleting the copy; a "
+        "login row that differs, which a merge keeps as database.db has it and merge --take-login takes "
+        "from the copy, named until the two agree or the copy is deleted. Otherwise it says that the copy "
+        "holds nothing database.db lacks and can be deleted, naming accounts only in database.db, which a "
+        "merge never deletes. With --base, the copies' common ancestor, each copy is judged as merge "
+        "--base judges it, so that its advice never undoes a three-way merge. Reads only, without a "
+        "password. Prints one line per problem and per account of a conflict copy and a summary; exits 3 "
+        "when it found a problem or a copy that still holds something.",
         {},
-        {json_option()},
+        {{"base",
+          "The common ancestor of database.db and the conflict copies, such as a backup taken "
+          "after the last sync: judge each copy as merge --base does.",
+          Kind::file, "BASE"},
+         json_option()},
         Needs::folder,
-        [](const Invocation& call) { return check(call.folder(), call.flag("json")); }};
+        [](const Invocation& call) { return check(call.folder(), call.option("base"), call.flag("json")); }};
 }
 
 } // namespace cli
