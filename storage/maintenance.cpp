@@ -72,10 +72,14 @@ std::string missing_table(std::string_view table)
 
 namespace {
 
-// Empty unless a column of the real table declares a default longer than
-// default_limit.
+// Empty unless a column of the real table is generated or hidden (the
+// program makes none, and reading one runs the file's expression for every
+// row) or declares a default longer than default_limit.
 std::string default_fault(Connection& db, std::string_view table)
 {
+    if (auto column = db.first("SELECT name FROM pragma_table_xinfo(?) WHERE hidden != 0 LIMIT 1", {table}))
+        return std::string(table) + " has a generated or hidden column, " + column->text(0) +
+               ", which Vaultwell never makes and does not read";
     if (auto column = db.first("SELECT name FROM pragma_table_xinfo(?) WHERE length(dflt_value) > ? LIMIT 1",
                                {table, default_limit}))
         return std::string(table) + " has a column, " + column->text(0) +

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Each function refuses a vault table that is not a real table of the
+// program's making (a view, a generated column) with an Error of its shape,
+// before any row is read or written.
 namespace storage {
 
 // fe_name of every row of one vault table, in stored order (NULL as the empty text).
