@@ -16,6 +16,15 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b)
 std::vector<std::string> integrity_problems(Connection& db)
 {
     std::vector<std::string> problems;
+    // The engine's check computes every generated column of every row, which
+    // the file may make take hours; such a column is a shape fault of its own.
+    if (auto generated =
+            db.first("SELECT t.name FROM pragma_table_list AS t, pragma_table_xinfo(t.name) AS x "
+                     "WHERE t.schema = 'main' AND t.type = 'table' AND x.hidden IN (2, 3) LIMIT 1")) {
+        problems.push_back("the integrity check was not run: " + generated->text(0) +
+                           " has a generated column, which it would compute for every row");
+        return problems;
+    }
     // It reads every page, so a large file takes it far beyond one statement's bound.
     db.set_work_bound(long_work_bound, long_time_bound);
     std::vector<Row> rows;

@@ -11,7 +11,7 @@
 namespace storage {
 
 // What the engine's integrity check finds wrong with the file; empty when it
-// finds nothing.
+// finds nothing. A file with a generated column is not checked, and says so.
 std::vector<std::string> integrity_problems(Connection& db);
 
 // The names of the file's real tables, the engine's own and virtual tables

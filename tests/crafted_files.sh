@@ -61,6 +61,8 @@ raw_controls() {
 }
 
 printf 'pw1\n' >"$work/password"
+# A sign-up's password and two answers.
+printf 'pw-2\nrex\noslo\n' >"$work/sign-up"
 for row in "${rows[@]}"; do
   name=${row%%|*}
   sql=${row#*|}
@@ -75,15 +77,30 @@ for row in "${rows[@]}"; do
   entries=$(ls -A "$folder")
 
   run /dev/null "$provision" "$folder"
-  [ "$status" = 1 ] || fail "$name: provisioning: status $status, not 1"
-  [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: provisioning: not one line: $err"
-  case "$err" in *"is not a provisioned database"*) ;; *) fail "$name: provisioning: $err" ;; esac
+  case "$name" in
+    *" in ada_"*)
+      # A provisioned file, whose account's vault table is refused when it is read.
+      [ "$status" = 0 ] || fail "$name: provisioning: status $status, not 0: $err"
+      ;;
+    *)
+      [ "$status" = 1 ] || fail "$name: provisioning: status $status, not 1"
+      [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: provisioning: not one line: $err"
+      case "$err" in *"is not a provisioned database"*) ;; *) fail "$name: provisioning: $err" ;; esac
+      ;;
+  esac
   echo "$name: vaultwell-provision $ms ms, $kib KiB"
 
-  for command in "list ada" "show ada data_1" "export ada --output $folder/out.csv" "import ada $work/import.csv"; do
+  commands=("list ada" "show ada data_1" "export ada --output $folder/out.csv" "import ada $work/import.csv")
+  # A template is read only to make a new account's vault.
+  [ "$name" != "a generated column in a template" ] ||
+    commands=("account create zed --first-name=Zed --last-name=Z --question-1=A --question-2=B")
+  for command in "${commands[@]}"; do
+    input="$work/password"
+    [ "${command%% *}" != account ] || input="$work/sign-up"
     # shellcheck disable=SC2086
-    run "$work/password" "$cli" $command --folder "$folder"
+    run "$input" "$cli" $command --folder "$folder"
     [ "$status" = 1 ] || fail "$name: $command: status $status, not 1: $out $err"
+    [ "${command%% *}" != account ] || case "$err" in *"has a generated or hidden column"*) ;; *) fail "$name: $command: $err" ;; esac
     [ -z "$out" ] || fail "$name: $command: wrote on standard output: $out"
     [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: $command: not one line: $err"
     ! raw_controls "$work/err" || fail "$name: $command: control characters reach the terminal"
@@ -207,7 +224,7 @@ for kind in FIFO folder device; do
     run "$work/password" "$cli" $command --folder "$folder"
     [ "$status" = 1 ] || fail "a $kind as database.db: $command: status $status, not 1: $out $err"
     [ "$(wc -l <"$work/err")" = 1 ] || fail "a $kind as database.db: $command: not one line: $err"
-    case "$err" in *"database.db"*"not a regular file"*) ;; *) fail "a $kind as database.db: $command: $err" ;; esac
+    case "$err" in *"database.db"*"not a regular file"* | *"database.db is not a file"*) ;; *) fail "a $kind as database.db: $command: $err" ;; esac
     echo "a $kind as database.db: vaultwell-cli ${command%% *} $ms ms, $kib KiB"
   done
   for command in "completion accounts" "completion slots --user ada"; do
@@ -218,10 +235,13 @@ for kind in FIFO folder device; do
   done
   printf 'login\tada\tpw1\nquit\n' >"$work/driver-input"
   run "$work/driver-input" env -C "$folder" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$driver"
-  logged=$(grep -v -e '^ready$' -e '^ok$' -e '^box	' "$work/out" | grep -v '^$')
   [ "$status" = 0 ] || fail "a $kind as database.db: the program: status $status: $out $err"
-  case "$logged" in *"not a regular file"*) ;; *) fail "a $kind as database.db: the program logged: $logged" ;; esac
-  echo "a $kind as database.db: the program's login $ms ms, $kib KiB: $logged"
+  # The press ends before any box, with the reason on standard error.
+  [ "$(grep -v -e '^ready$' -e '^ok$' "$work/out")" = "" ] || fail "a $kind as database.db: the program printed: $out"
+  said=$(grep -v '^QStandardPaths: ' "$work/err")
+  [ "$said" = "vaultwell: login: the file is not a regular file" ] ||
+    fail "a $kind as database.db: the program said: $err"
+  echo "a $kind as database.db: the program's login $ms ms, $kib KiB: $said"
   [ "$(ls -A "$folder")" = "$entries" ] || fail "a $kind as database.db: files were left: $(ls -A "$folder")"
 done
 

@@ -310,6 +310,11 @@ private slots:
                 QCOMPARE(error_of([&] { vault_slots(db, "ann", Group::address); }), fault);
             else
                 QCOMPARE(QString::fromStdString(template_fault(db, Group::payment)), fault);
+            // The engine's integrity check would compute the column for every row.
+            QCOMPARE(
+                integrity_problems(db),
+                std::vector<std::string>{"the integrity check was not run: " + table.toStdString() +
+                                         " has a generated column, which it would compute for every row"});
         }
     }
 
