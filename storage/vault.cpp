@@ -60,7 +60,7 @@ void save_slot(Connection& db, const std::string& user_name, Group group, const 
     for (std::size_t i = 1; i < s.columns.size(); ++i)
         assignments +=
             std::string(i > 1 ? ", " : "") + std::string(s.columns[i]) + " = ?" + std::to_string(i);
-    std::string sql = "UPDATE " + checked_vault_table(db, user_name, group) + " SET " + assignments +
+    std::string sql = "UPDATE " + vault_table(user_name, group) + " SET " + assignments +
                       " WHERE val_no = ?" + std::to_string(s.columns.size());
 
     std::vector<Binding> bindings(values.begin(), values.end());
