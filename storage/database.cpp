@@ -284,11 +284,7 @@ void Connection::open(Access access)
     }
     sqlite3_busy_timeout(db_, lock_wait_ms);
     configure();
-    if (access == Access::read_write) {
-        // The engine counts the file in pages; one that is larger already is
-        // kept as it is, and only refused to grow.
-        exec("PRAGMA max_page_count = " + std::to_string(file_limit / pragma_number(db_, "page_size")));
-    }
+    limit_growth_ = access == Access::read_write;
 }
 
 void Connection::configure()
@@ -497,6 +493,14 @@ void Connection::begin(bool immediate)
 {
     if (in_transaction())
         throw std::logic_error("a transaction was begun inside another one");
+    if (limit_growth_) {
+        // Set before the first write, outside any transaction, as it reads
+        // the file: the engine counts the file in pages, and one that is
+        // larger already is kept as it is and only refused to grow.
+        const long long page_size = std::max(pragma_number(db_, "page_size"), 512LL);
+        exec("PRAGMA max_page_count = " + std::to_string(file_limit / page_size));
+        limit_growth_ = false;
+    }
     exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 

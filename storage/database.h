@@ -242,6 +242,8 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     long long bytes_read_ = 0;
     long long rows_read_ = 0;
+    // Whether file_limit is still to be set, before the first transaction.
+    bool limit_growth_ = false;
     long long byte_budget_ = byte_budget;
     long long row_budget_ = row_budget;
 };

@@ -365,6 +365,34 @@ private slots:
         }
     }
 
+    // database.db grows no further than the largest file Vaultwell reads
+    // from elsewhere: a write past it fails with one line, and nothing of it
+    // is stored. Shown with a lower page count than the real limit's.
+    void database_db_grows_no_further_than_the_file_limit()
+    {
+        Work_Folder folder;
+        test_support::add_account("ann", "pw");
+        Connection db;
+        {
+            Transaction transaction(db);
+            transaction.commit();
+        }
+        QCOMPARE(db.first("PRAGMA max_page_count")->text(0), std::to_string(file_limit / 4096));
+        const std::string pages = db.first("PRAGMA page_count")->text(0);
+        db.exec("PRAGMA max_page_count = " + pages);
+        const auto before = slot_row(db, "ann", Group::password, "data_1");
+        QCOMPARE(
+            error_of([&] {
+                Transaction transaction(db);
+                save_slot(db, "ann", Group::password, "data_1",
+                          {"Big", "", "", "", std::string(1 << 20, 'n')});
+                transaction.commit();
+            }),
+            "the disk is full, or the file would grow beyond 256 MiB, the largest Vaultwell writes; nothing "
+            "was stored");
+        QCOMPARE(slot_row(db, "ann", Group::password, "data_1"), before);
+    }
+
     // Rows that read larger than they are stored stop at the connection's
     // budget of bytes, whichever statements read them.
     void reading_stops_at_the_budget_of_bytes()
