@@ -24,16 +24,25 @@ using storage::Group;
 // Stores values as the editor's Save stores its fields, inside the caller's
 // transaction; before is the row as it was. A field changed when it
 // reads differently: an absent value and the empty text both read as nothing.
+// The fields of given that read back differently from their values are
+// told in notices, when given.
 std::vector<std::size_t> store(storage::Connection& db, const std::string& user_name, Group group,
                                const std::string& slot, const storage::Row& before,
-                               const std::vector<std::string>& values)
+                               const std::vector<std::string>& values,
+                               const std::vector<Field_Value>& given = {},
+                               std::vector<std::string>* notices = nullptr)
 {
     storage::save_slot(db, user_name, group, slot, values);
-    const auto after = storage::slot_record(db, user_name, group, slot);
+    const auto after = storage::slot_row(db, user_name, group, slot);
     std::vector<std::size_t> changed;
     for (std::size_t field = 0; after && field < values.size(); ++field)
-        if (before.text(field + 1) != after->text(field + 1))
+        if (before.text(field + 1) != (*after)[field + 1])
             changed.push_back(field);
+    if (after && notices)
+        for (std::size_t field : stored_differently(values, *after))
+            if (std::ranges::any_of(given, [&](const Field_Value& v) { return v.field == field; }))
+                notices->push_back(
+                    stored_differently_notice(group, field, values[field], (*after)[field + 1]));
     return changed;
 }
 
@@ -196,18 +205,44 @@ std::vector<Field_Value> requested_values(Group group, const std::string& slot, 
     return values;
 }
 
+std::vector<std::size_t> stored_differently(const std::vector<std::string>& typed,
+                                            const std::vector<std::string>& stored)
+{
+    std::vector<std::size_t> fields;
+    for (std::size_t field = 0; field < typed.size() && field + 1 < stored.size(); ++field)
+        if (stored[field + 1] != typed[field])
+            fields.push_back(field);
+    return fields;
+}
+
+std::string stored_differently_notice(Group group, std::size_t field, const std::string& typed,
+                                      const std::string& stored)
+{
+    return field_word(group, field) + " \"" + core::printable(typed) + "\" is stored as " +
+           core::printable(stored) + " (the column keeps numbers)";
+}
+
+void tell_notices(const std::vector<std::string>& notices)
+{
+    for (const std::string& notice : notices)
+        std::cerr << notice << '\n';
+    std::cerr << std::flush;
+}
+
 std::vector<std::size_t> change_slot(storage::Connection& db, const std::string& user_name, Group group,
-                                     const std::string& slot, const std::vector<Field_Value>& changes)
+                                     const std::string& slot, const std::vector<Field_Value>& changes,
+                                     std::vector<std::string>* notices)
 {
     storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
-    std::vector<std::size_t> changed = change_locked_slot(db, user_name, group, slot, changes);
+    std::vector<std::size_t> changed = change_locked_slot(db, user_name, group, slot, changes, notices);
     transaction.commit();
     return changed;
 }
 
 std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::string& user_name,
                                             Group group, const std::string& slot,
-                                            const std::vector<Field_Value>& changes)
+                                            const std::vector<Field_Value>& changes,
+                                            std::vector<std::string>* notices)
 {
     const storage::Row before = locked_row(db, user_name, group, slot);
     std::vector<std::string> row;
@@ -227,7 +262,7 @@ std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::
         throw Failure(slot + " is empty, and an empty slot's fields are never shown; name it with --set "
                              "feature-name=NAME; nothing was changed");
     }
-    return store(db, user_name, group, slot, before, values);
+    return store(db, user_name, group, slot, before, values, changes, notices);
 }
 
 std::vector<std::size_t> clear_slot(storage::Connection& db, const std::string& user_name, Group group,

@@ -18,21 +18,39 @@ struct Field_Value
     std::string value;
 };
 
+// The fields, by index, whose stored text reads differently from the typed
+// one: a column that keeps numbers stores "0151" as 151. stored is the
+// slot's row as read back, val_no first.
+std::vector<std::size_t> stored_differently(const std::vector<std::string>& typed,
+                                            const std::vector<std::string>& stored);
+
+// What a command tells of such a field: pin-code "0151" is stored as 151
+// (the column keeps numbers).
+std::string stored_differently_notice(storage::Group group, std::size_t field, const std::string& typed,
+                                      const std::string& stored);
+
 // Within one transaction on an account whose login was checked: reads the
 // slot as its editor opens it (an empty slot's fields blank), sets the
 // fields given, stores every field with the editors' save and commits.
-// Returns the fields whose stored value changed. A feature name that marks
-// the slot empty, or a slot left empty with values of its own, is refused
-// with Failure and nothing is stored.
+// Returns the fields whose stored value changed, and adds to notices, when
+// given, stored_differently_notice of each field given that is stored
+// differently from its typed value. A feature name that marks the slot
+// empty, or a slot left empty with values of its own, is refused with
+// Failure and nothing is stored.
 std::vector<std::size_t> change_slot(storage::Connection& db, const std::string& user_name,
                                      storage::Group group, const std::string& slot,
-                                     const std::vector<Field_Value>& changes);
+                                     const std::vector<Field_Value>& changes,
+                                     std::vector<std::string>* notices = nullptr);
 
 // change_slot inside an immediate transaction the caller holds and commits,
 // so that it may choose the slot under the write lock.
 std::vector<std::size_t> change_locked_slot(storage::Connection& db, const std::string& user_name,
                                             storage::Group group, const std::string& slot,
-                                            const std::vector<Field_Value>& changes);
+                                            const std::vector<Field_Value>& changes,
+                                            std::vector<std::string>* notices = nullptr);
+
+// Prints each notice as one line on standard error.
+void tell_notices(const std::vector<std::string>& notices);
 
 // Within one transaction: stores what the editor's Clear then Save stores.
 // Returns the fields whose stored value changed.

@@ -61,6 +61,13 @@ Login_Check check_login(Connection& db, const std::string& user_name, const std:
 void register_account(Connection& db, const Account_Record& r)
 {
     require_transaction(db);
+    // The new vault is copied from the templates whole: one with a column
+    // the program does not make is refused before it is read.
+    for (Group group : all_groups) {
+        const std::string table(shape(group).template_table);
+        if (std::string fault = table_kind_fault(db, table); !fault.empty() && fault != missing_table(table))
+            throw Error(Error::Kind::shape, fault, db.path());
+    }
     db.exec("INSERT INTO users_data (username, password, first_name, last_name, question_1, answer_1, "
             "question_2, answer_2) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {r.username, r.password, r.first_name, r.last_name, r.question_1, r.answer_1, r.question_2,

@@ -86,6 +86,26 @@ std::string real_text(double value)
     return plain;
 }
 
+// A number the engine's pragma of this name returns about the main
+// database; 0 when it returns none.
+long long pragma_number(sqlite3* db, const std::string& pragma)
+{
+    sqlite3_stmt* statement = nullptr;
+    long long number = 0;
+    if (sqlite3_prepare_v2(db, ("PRAGMA main." + pragma).c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        number = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return number;
+}
+
+// What the engine's refusal of a value or row beyond value_limit means.
+Error too_big()
+{
+    return Error(Error::Kind::bound, "a value or row is larger than " + std::to_string(value_limit >> 20) +
+                                         " MiB, the most Vaultwell stores or reads in one");
+}
+
 } // namespace
 
 std::string Row::text(std::size_t column) const
@@ -132,6 +152,8 @@ public:
                                             SQLITE_UTF8);
             else
                 bound = sqlite3_bind_null(stmt_.get(), index);
+            if (bound == SQLITE_TOOBIG)
+                throw too_big();
             if (bound != SQLITE_OK)
                 throw Error(Error::Kind::engine, sqlite3_errmsg(db));
             ++index;
@@ -149,6 +171,12 @@ public:
         // The engine refuses the first write to a file that has lost its name.
         if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED)
             throw Replaced({});
+        if (rc == SQLITE_TOOBIG)
+            throw too_big();
+        if (rc == SQLITE_FULL)
+            throw Error(Error::Kind::file, "the disk is full, or the file would grow beyond " +
+                                               std::to_string(file_limit >> 20) +
+                                               " MiB, the largest Vaultwell writes; nothing was stored");
         throw Error(Error::Kind::engine, sqlite3_errmsg(db_));
     }
 
@@ -240,26 +268,23 @@ void Connection::open(Access access)
         if (!error.empty())
             throw Error(Error::Kind::engine, error);
     };
-    if (access == Access::read_only) {
+    // The name seen the same before and after the opening, a regular file
+    // each time, is the file the engine opened, which a write's commit is
+    // checked against. A file made or replaced meanwhile is opened again.
+    for (int attempt = 1; !opened_; ++attempt) {
+        const std::optional<Named_File> before = regular_file(path_);
         open_or_make();
-    } else {
-        // A write's commit is checked against the file opened here: the name
-        // seen the same before and after the opening is the file the engine
-        // opened. A file made or replaced meanwhile is opened again.
-        for (int attempt = 1; !opened_; ++attempt) {
-            const std::optional<Named_File> before = named_file(path_);
-            open_or_make();
-            if (before && named_file(path_) == before)
-                opened_ = before;
-            else if (attempt == 3)
-                throw Error(Error::Kind::file,
-                            "the file was replaced under its name while it was being opened, three times");
-            else
-                sqlite3_close(std::exchange(db_, nullptr));
-        }
+        if (before && named_file(path_) == before)
+            opened_ = before;
+        else if (attempt == 3)
+            throw Error(Error::Kind::file,
+                        "the file was replaced under its name while it was being opened, three times");
+        else
+            sqlite3_close(std::exchange(db_, nullptr));
     }
     sqlite3_busy_timeout(db_, lock_wait_ms);
     configure();
+    limit_growth_ = access == Access::read_write;
 }
 
 void Connection::configure()
@@ -282,6 +307,8 @@ void Connection::configure()
             throw Error(Error::Kind::engine, "the database engine cannot switch off views and triggers");
         }
     }
+    // No value or row, stored or computed, is longer than the program writes.
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, value_limit);
     // Whatever else the file makes a statement do, it does no more than its
     // bound; the one handler a connection has counts the steps and reads the
     // clock.
@@ -297,15 +324,27 @@ std::string open_error(int error)
     return std::strerror(error);
 }
 
-// At most limit bytes of the regular file open as fd, in memory the engine
-// may free; throws when there are more, or when fd is not a regular file.
-std::pair<unsigned char*, sqlite3_int64> read_whole(int fd, long long limit)
+Error not_regular()
+{
+    return Error(Error::Kind::file, "the file is not a regular file");
+}
+
+// The status of the file open as fd; throws unless it is a regular file.
+struct stat regular_status(int fd)
 {
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
         throw Error(Error::Kind::file, open_error(errno));
     if (!S_ISREG(st.st_mode))
-        throw Error(Error::Kind::file, "the file is not a regular file");
+        throw not_regular();
+    return st;
+}
+
+// At most limit bytes of the regular file open as fd, in memory the engine
+// may free; throws when there are more, or when fd is not a regular file.
+std::pair<unsigned char*, sqlite3_int64> read_whole(int fd, long long limit)
+{
+    const struct stat st = regular_status(fd);
     const auto too_large = [&] {
         return Error(Error::Kind::bound, "the file is larger than any vault (more than " +
                                              std::to_string(limit >> 20) + " MiB); it was not read");
@@ -369,7 +408,7 @@ void Connection::open_foreign()
     const Descriptor fd(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd)
         throw Error(Error::Kind::file, open_error(errno));
-    auto [bytes, size] = read_whole(fd.get(), foreign_file_limit);
+    auto [bytes, size] = read_whole(fd.get(), file_limit);
     if (in_wal_mode(bytes, size)) {
         sqlite3_free(bytes);
         throw Error(
@@ -378,7 +417,6 @@ void Connection::open_foreign()
             "may be in a -wal file beside it; it was not read");
     }
     db_ = open_in_memory(bytes, size, SQLITE_DESERIALIZE_READONLY);
-    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, foreign_value_limit);
     configure();
 }
 
@@ -397,19 +435,33 @@ void Connection::charge_row()
         stopped_ = true;
         throw Error(Error::Kind::bound, "stopped");
     }
-    if (++rows_read_ > row_budget)
-        throw Error(Error::Kind::bound, "reading was stopped after " + std::to_string(row_budget) +
-                                            " rows, more than any vault holds");
+    if (++rows_read_ > row_budget_)
+        size_budgets();
+    if (rows_read_ > row_budget_)
+        throw Error(Error::Kind::bound, "reading was stopped after " + std::to_string(row_budget_) +
+                                            " rows, more than a vault of the file's size holds");
 }
 
 void Connection::charge_bytes(std::size_t bytes)
 {
     bytes_read_ += static_cast<long long>(bytes);
-    if (bytes_read_ > byte_budget)
-        throw Error(
-            Error::Kind::bound,
-            "reading was stopped after " + std::to_string(byte_budget >> 20) +
-                " MiB, more than any vault holds; the file makes its rows read larger than they are stored");
+    if (bytes_read_ > byte_budget_)
+        size_budgets();
+    if (bytes_read_ > byte_budget_)
+        throw Error(Error::Kind::bound,
+                    "reading was stopped after " + std::to_string(byte_budget_ >> 20) + " MiB, more than " +
+                        std::to_string(read_factor) +
+                        " times the file's size; the file makes its rows read larger than they are stored");
+}
+
+void Connection::size_budgets()
+{
+    // Read again only when a budget is passed: a connection that writes makes
+    // its file grow. A stored row takes a few bytes of its page at the least;
+    // the rows' budget grows in step with the bytes'.
+    const long long stored = pragma_number(db_, "page_count") * pragma_number(db_, "page_size");
+    byte_budget_ = std::max(byte_budget, read_factor * stored);
+    row_budget_ = std::max(row_budget, row_budget * (byte_budget_ / byte_budget));
 }
 
 Connection Connection::in_memory()
@@ -441,6 +493,14 @@ void Connection::begin(bool immediate)
 {
     if (in_transaction())
         throw std::logic_error("a transaction was begun inside another one");
+    if (limit_growth_) {
+        // Set before the first write, outside any transaction, as it reads
+        // the file: the engine counts the file in pages, and one that is
+        // larger already is kept as it is and only refused to grow.
+        const long long page_size = std::max(pragma_number(db_, "page_size"), 512LL);
+        exec("PRAGMA max_page_count = " + std::to_string(file_limit / page_size));
+        limit_growth_ = false;
+    }
     exec(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
@@ -515,6 +575,32 @@ std::optional<Connection::Named_File> Connection::named_file(const std::string& 
         return std::nullopt;
     struct stat file = name;
     if (S_ISLNK(name.st_mode) && ::stat(path.c_str(), &file) != 0)
+        return std::nullopt;
+    return Named_File{name.st_dev, name.st_ino, file.st_dev, file.st_ino};
+}
+
+std::optional<Connection::Named_File> Connection::regular_file(const std::string& path)
+{
+    // Looked at before it is opened, so that a device is never opened at
+    // all, and again through the descriptor, which never waits, in case
+    // another file was put under the name meanwhile.
+    struct stat file = {};
+    if (::stat(path.c_str(), &file) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw Error(Error::Kind::file, open_error(errno));
+    }
+    if (!S_ISREG(file.st_mode))
+        throw not_regular();
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw Error(Error::Kind::file, open_error(errno));
+    }
+    file = regular_status(fd.get());
+    struct stat name = {};
+    if (::lstat(path.c_str(), &name) != 0)
         return std::nullopt;
     return Named_File{name.st_dev, name.st_ino, file.st_dev, file.st_ino};
 }

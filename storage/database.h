@@ -75,16 +75,28 @@ inline constexpr long long long_work_bound = 2'000'000'000;
 inline constexpr std::chrono::seconds time_bound{10};
 inline constexpr std::chrono::seconds long_time_bound{600};
 
-// What one connection may read in total, well above any real vault: the bytes
-// of the values of every row its statements return, and the rows. A file that
-// makes its rows read larger than they are stored (a column's declared
-// default is read for every row written before the column was added) is
-// stopped here instead of filling the memory.
+// The longest value, and the longest row, that any connection writes or
+// reads: the engine refuses a longer one on every connection, the folder's
+// own file included. What the editors and an import store is therefore what
+// every command reads back, and no value a file computes (a column's
+// expression, a function of the file's schema) grows past it in memory.
+inline constexpr int value_limit = 64 << 20;
+inline constexpr int foreign_value_limit = value_limit;
+// The largest file the program writes (a write that would grow database.db
+// beyond it fails, and nothing of it is stored) and so the largest file from
+// elsewhere it reads whole into memory.
+inline constexpr long long file_limit = 256LL << 20;
+
+// What one connection may read in total: read_factor times what its file
+// holds, never less than byte_budget bytes of values and row_budget rows. A
+// command reads each value of the file a few times at most, so whatever the
+// program wrote is read within it, however large; a file that makes its rows
+// read larger than they are stored (a column's declared default is read for
+// every row written before the column was added) is stopped here instead of
+// filling the memory.
 inline constexpr long long byte_budget = 64LL << 20;
 inline constexpr long long row_budget = 1'000'000;
-// The largest value a file from elsewhere may hold, and the largest such file.
-inline constexpr int foreign_value_limit = 16 << 20;
-inline constexpr long long foreign_file_limit = 64LL << 20;
+inline constexpr long long read_factor = 4;
 
 // The file every operation opens, relative to the working directory.
 inline constexpr const char* database_file = "database.db";
@@ -111,7 +123,11 @@ using Binding = std::variant<std::monostate, long long, std::string_view>;
 
 // How a connection opens its file. A connection lasts for one operation; it
 // writes only inside a Transaction, and one closed in the middle of a
-// transaction rolls back whatever it had begun.
+// transaction rolls back whatever it had begun. Every file, the folder's own
+// database.db as much as one from elsewhere, is first opened through a
+// descriptor that does not wait (a FIFO would wait for a writer for ever) and
+// must be a regular file, or a link to one; the engine then opens the same
+// file, or the opening is refused.
 enum class Access
 {
     read_write,
@@ -120,11 +136,11 @@ enum class Access
     // A file from elsewhere, such as a sync engine's conflict copy or a base:
     // opened through one descriptor that must name a regular file (a FIFO or
     // device never blocks the opening, a symbolic link is not followed), read
-    // whole, at most foreign_file_limit bytes, into this process's memory and
+    // whole, at most file_limit bytes, into this process's memory and
     // read from there. Nothing is ever written to it or beside it: no journal,
     // -wal or -shm. A file in write-ahead-log mode, which Vaultwell never
     // writes, is refused, since its latest changes may sit in a -wal file that
-    // is not read. Values are at most foreign_value_limit bytes.
+    // is not read.
     foreign
 };
 
@@ -202,6 +218,8 @@ private:
     // the bytes of one of its values.
     void charge_row();
     void charge_bytes(std::size_t bytes);
+    // Sets the budgets from the size of the file as it is now.
+    void size_budgets();
     // The file under path as opened: the name's own entry and, through a link,
     // the file it leads to. Nothing for a file held in memory.
     struct Named_File
@@ -210,6 +228,10 @@ private:
         bool operator==(const Named_File&) const = default;
     };
     static std::optional<Named_File> named_file(const std::string& path);
+    // The same for a name that must lead to a regular file, checked through
+    // a descriptor: nothing when there is no file, an Error when it is not a
+    // regular file.
+    static std::optional<Named_File> regular_file(const std::string& path);
     std::string path_;
     std::optional<Named_File> opened_;
     sqlite3* db_ = nullptr;
@@ -220,6 +242,10 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     long long bytes_read_ = 0;
     long long rows_read_ = 0;
+    // Whether file_limit is still to be set, before the first transaction.
+    bool limit_growth_ = false;
+    long long byte_budget_ = byte_budget;
+    long long row_budget_ = row_budget;
 };
 
 // One transaction of one connection, from its beginning to its commit; one

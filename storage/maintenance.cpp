@@ -16,6 +16,15 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b)
 std::vector<std::string> integrity_problems(Connection& db)
 {
     std::vector<std::string> problems;
+    // The engine's check computes every generated column of every row, which
+    // the file may make take hours; such a column is a shape fault of its own.
+    if (auto generated =
+            db.first("SELECT t.name FROM pragma_table_list AS t, pragma_table_xinfo(t.name) AS x "
+                     "WHERE t.schema = 'main' AND t.type = 'table' AND x.hidden IN (2, 3) LIMIT 1")) {
+        problems.push_back("the integrity check was not run: " + generated->text(0) +
+                           " has a generated column, which it would compute for every row");
+        return problems;
+    }
     // It reads every page, so a large file takes it far beyond one statement's bound.
     db.set_work_bound(long_work_bound, long_time_bound);
     std::vector<Row> rows;
@@ -87,10 +96,14 @@ std::string long_default_fault(std::string_view table, const std::string& column
            std::to_string(default_limit) + " bytes; every row stored before it was added reads as that large";
 }
 
-// Empty unless a column of the real table declares a default longer than
-// default_limit.
+// Empty unless a column of the real table is generated or hidden (the
+// program makes none, and reading one runs the file's expression for every
+// row) or declares a default longer than default_limit.
 std::string default_fault(Connection& db, std::string_view table)
 {
+    if (auto column = db.first("SELECT name FROM pragma_table_xinfo(?) WHERE hidden != 0 LIMIT 1", {table}))
+        return std::string(table) + " has a generated or hidden column, " + column->text(0) +
+               ", which Vaultwell never makes and does not read";
     if (auto column = db.first("SELECT name FROM pragma_table_xinfo(?) WHERE length(dflt_value) > ? LIMIT 1",
                                {table, default_limit}))
         return long_default_fault(table, column->text(0));

@@ -11,7 +11,7 @@
 namespace storage {
 
 // What the engine's integrity check finds wrong with the file; empty when it
-// finds nothing.
+// finds nothing. A file with a generated column is not checked, and says so.
 std::vector<std::string> integrity_problems(Connection& db);
 
 // The names of the file's real tables, the engine's own and virtual tables
@@ -25,8 +25,9 @@ std::string missing_table(std::string_view table);
 // compares table names); otherwise what it is instead: "NAME is missing", or
 // "NAME is a view, not a table" and the like. A view or virtual table in the
 // place of one of the program's tables is never read, since reading one can
-// run for ever. A table with a column whose declared default is longer than
-// default_limit is refused too, before any of its rows is read.
+// run for ever. A table with a generated or hidden column, or with a column
+// whose declared default is longer than default_limit, is refused too, before
+// any of its rows is read.
 std::string table_kind_fault(Connection& db, std::string_view table);
 
 // The most rows of users_data a user-name list reads, far above any real

@@ -1,13 +1,31 @@
 #include "storage/vault.h"
 
+#include "storage/maintenance.h"
+
 #include <stdexcept>
 
 namespace storage {
 
+namespace {
+
+// The vault table of the group, once it is known to be a real table with no
+// column the program does not make: a view, a generated column or a long
+// declared default is refused before any row is read or written. A missing
+// table is left to the engine's own message.
+std::string checked_vault_table(Connection& db, const std::string& user_name, Group group)
+{
+    const std::string name = vault_table_name(user_name, group);
+    if (std::string fault = table_kind_fault(db, name); !fault.empty() && fault != missing_table(name))
+        throw Error(Error::Kind::shape, fault, db.path());
+    return vault_table(user_name, group);
+}
+
+} // namespace
+
 std::vector<std::string> feature_names(Connection& db, const std::string& user_name, Group group)
 {
     std::vector<std::string> names;
-    for (const Row& row : db.query("SELECT fe_name FROM " + vault_table(user_name, group)))
+    for (const Row& row : db.query("SELECT fe_name FROM " + checked_vault_table(db, user_name, group)))
         names.push_back(row.text(0));
     return names;
 }
@@ -15,7 +33,8 @@ std::vector<std::string> feature_names(Connection& db, const std::string& user_n
 std::optional<Row> slot_record(Connection& db, const std::string& user_name, Group group,
                                const std::string& slot)
 {
-    return db.first("SELECT * FROM " + vault_table(user_name, group) + " WHERE val_no = ?", {slot});
+    return db.first("SELECT * FROM " + checked_vault_table(db, user_name, group) + " WHERE val_no = ?",
+                    {slot});
 }
 
 std::optional<std::vector<std::string>> slot_row(Connection& db, const std::string& user_name, Group group,

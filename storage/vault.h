@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The functions that read refuse a vault table that is not a real table of
+// the program's making (a view, a generated column) with an Error of its
+// shape, before any row is read. A save reads nothing first, so that its
+// write lock is waited for as the first step of its transaction.
 namespace storage {
 
 // fe_name of every row of one vault table, in stored order (NULL as the empty text).

@@ -61,6 +61,8 @@ raw_controls() {
 }
 
 printf 'pw1\n' >"$work/password"
+# A sign-up's password and two answers.
+printf 'pw-2\nrex\noslo\n' >"$work/sign-up"
 for row in "${rows[@]}"; do
   name=${row%%|*}
   sql=${row#*|}
@@ -75,15 +77,30 @@ for row in "${rows[@]}"; do
   entries=$(ls -A "$folder")
 
   run /dev/null "$provision" "$folder"
-  [ "$status" = 1 ] || fail "$name: provisioning: status $status, not 1"
-  [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: provisioning: not one line: $err"
-  case "$err" in *"is not a provisioned database"*) ;; *) fail "$name: provisioning: $err" ;; esac
+  case "$name" in
+    *" in ada_"*)
+      # A provisioned file, whose account's vault table is refused when it is read.
+      [ "$status" = 0 ] || fail "$name: provisioning: status $status, not 0: $err"
+      ;;
+    *)
+      [ "$status" = 1 ] || fail "$name: provisioning: status $status, not 1"
+      [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: provisioning: not one line: $err"
+      case "$err" in *"is not a provisioned database"*) ;; *) fail "$name: provisioning: $err" ;; esac
+      ;;
+  esac
   echo "$name: vaultwell-provision $ms ms, $kib KiB"
 
-  for command in "list ada" "show ada data_1" "export ada --output $folder/out.csv" "import ada $work/import.csv"; do
+  commands=("list ada" "show ada data_1" "export ada --output $folder/out.csv" "import ada $work/import.csv")
+  # A template is read only to make a new account's vault.
+  [ "$name" != "a generated column in a template" ] ||
+    commands=("account create zed --first-name=Zed --last-name=Z --question-1=A --question-2=B")
+  for command in "${commands[@]}"; do
+    input="$work/password"
+    [ "${command%% *}" != account ] || input="$work/sign-up"
     # shellcheck disable=SC2086
-    run "$work/password" "$cli" $command --folder "$folder"
+    run "$input" "$cli" $command --folder "$folder"
     [ "$status" = 1 ] || fail "$name: $command: status $status, not 1: $out $err"
+    [ "${command%% *}" != account ] || case "$err" in *"has a generated or hidden column"*) ;; *) fail "$name: $command: $err" ;; esac
     [ -z "$out" ] || fail "$name: $command: wrote on standard output: $out"
     [ "$(wc -l <"$work/err")" = 1 ] || fail "$name: $command: not one line: $err"
     ! raw_controls "$work/err" || fail "$name: $command: control characters reach the terminal"
@@ -154,7 +171,7 @@ copy_checks() {
 for row in "${rows[@]}"; do
   name=${row%%|*}
   sql=${row#*|}
-  case "$name" in *"15 MiB"* | *endless*) ;; *) continue ;; esac
+  case "$name" in *"15 MiB"* | *endless* | *generated*) ;; *) continue ;; esac
   folder="$work/case"
   rm -rf "$folder"
   cp -r "$base" "$folder"
@@ -183,6 +200,83 @@ sqlite3 "$folder/$copy_name" "PRAGMA journal_mode = WAL;" >/dev/null
 copy_checks "a write-ahead-log file"
 grep -qF "write-ahead-log mode" "$work/check-out" || fail "a write-ahead-log file as a conflict copy: check does not say why: $(cat "$work/check-out")"
 grep -qF "write-ahead-log mode" "$work/err" || fail "a write-ahead-log file as a conflict copy: merge does not say why: $err"
+
+# A FIFO, a folder and a device named database.db itself: every tool that
+# opens it refuses it in one line, none waits for a writer, and nothing is
+# made in its place or beside it.
+for kind in FIFO folder device; do
+  folder="$work/case"
+  rm -rf "$folder"
+  cp -r "$base" "$folder"
+  rm "$folder/database.db"
+  case "$kind" in
+    FIFO) mkfifo "$folder/database.db" ;;
+    folder) mkdir "$folder/database.db" ;;
+    device) ln -s /dev/null "$folder/database.db" ;;
+  esac
+  entries=$(ls -A "$folder")
+  run /dev/null "$provision" "$folder"
+  [ "$status" = 1 ] && [ "$(wc -l <"$work/err")" = 1 ] || fail "a $kind as database.db: provisioning: status $status: $err"
+  echo "a $kind as database.db: vaultwell-provision $ms ms, $kib KiB"
+  for command in "list ada" "show ada data_1" "export ada --output $folder/out.csv" "import ada $work/import.csv" \
+    "check" "merge ada $base/database.db" "account passwd ada" "account create zed --first-name=Zed --last-name=Z --question-1=A --question-2=B"; do
+    # shellcheck disable=SC2086
+    run "$work/password" "$cli" $command --folder "$folder"
+    [ "$status" = 1 ] || fail "a $kind as database.db: $command: status $status, not 1: $out $err"
+    [ "$(wc -l <"$work/err")" = 1 ] || fail "a $kind as database.db: $command: not one line: $err"
+    case "$err" in *"database.db"*"not a regular file"* | *"database.db is not a file"*) ;; *) fail "a $kind as database.db: $command: $err" ;; esac
+    echo "a $kind as database.db: vaultwell-cli ${command%% *} $ms ms, $kib KiB"
+  done
+  for command in "completion accounts" "completion slots --user ada"; do
+    # shellcheck disable=SC2086
+    run /dev/null "$cli" $command --folder "$folder"
+    [ "$status" = 0 ] && [ -z "$out" ] && [ -z "$err" ] || fail "a $kind as database.db: $command: status $status: $out $err"
+    echo "a $kind as database.db: vaultwell-cli $command $ms ms, $kib KiB"
+  done
+  printf 'login\tada\tpw1\nquit\n' >"$work/driver-input"
+  run "$work/driver-input" env -C "$folder" QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy "$driver"
+  [ "$status" = 0 ] || fail "a $kind as database.db: the program: status $status: $out $err"
+  # The press ends before any box, with the reason on standard error.
+  [ "$(grep -v -e '^ready$' -e '^ok$' "$work/out")" = "" ] || fail "a $kind as database.db: the program printed: $out"
+  said=$(grep -v '^QStandardPaths: ' "$work/err")
+  [ "$said" = "vaultwell: login: the file is not a regular file" ] ||
+    fail "a $kind as database.db: the program said: $err"
+  echo "a $kind as database.db: the program's login $ms ms, $kib KiB: $said"
+  [ "$(ls -A "$folder")" = "$entries" ] || fail "a $kind as database.db: files were left: $(ls -A "$folder")"
+done
+
+# The largest vault the writers take is no crafted file: two imports, each of
+# one entry whose notes fill a row up to the engine's 64 MiB limit, make a
+# database.db of 128 MiB that every command reads back whole, and its copy
+# under a conflict copy's name is read as one.
+folder="$work/large"
+cp -r "$base" "$folder"
+for title in Big1 Big2; do
+  { printf 'name,url,username,password,notes\n%s,,ada,pw-%s,' "$title" "$title"
+    head -c $(((64 << 20) - (64 << 10))) /dev/zero | tr '\0' n
+    printf '\n'; } >"$work/large.csv"
+  "$cli" import ada "$work/large.csv" --folder "$folder" <"$work/password" >"$work/out" 2>"$work/err" ||
+    fail "a vault at the writers' limits: importing $title: $(cat "$work/err")"
+done
+rm -f "$work/large.csv"
+sqlite3 "$folder/database.db" "SELECT val_no, length(ref_2) FROM ada_password WHERE fe_name LIKE 'Big%'" >"$work/out"
+[ "$(cat "$work/out")" = "$(printf 'data_2|%s\ndata_3|%s' $(((64 << 20) - (64 << 10))) $(((64 << 20) - (64 << 10))))" ] ||
+  fail "a vault at the writers' limits: the notes stored are: $(cat "$work/out")"
+cp "$folder/database.db" "$folder/$copy_name"
+for command in "list ada" "show ada data_3" "search ada Big" "export ada --output $work/large-out.csv" \
+  "export ada --format json --output $work/large-out.json" "backup $work/large-backup.db" "check" \
+  "merge ada $folder/$copy_name --dry-run" "merge ada $folder/$copy_name"; do
+  # shellcheck disable=SC2086
+  timeout 120 "$cli" $command --folder "$folder" <"$work/password" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" = 0 ] || fail "a vault at the writers' limits: $command: status $status: $(head -c 300 "$work/err")"
+  echo "a vault at the writers' limits: vaultwell-cli ${command%% *}: status $status"
+done
+[ "$(grep -c "^Big" "$work/large-out.csv")" = 2 ] || fail "a vault at the writers' limits: the export lacks an entry"
+[ "$(stat -c %s "$work/large-backup.db")" = "$(stat -c %s "$folder/database.db")" ] ||
+  fail "a vault at the writers' limits: the backup is not the whole file"
+rm -f "$work/large-out.csv" "$work/large-out.json" "$work/large-backup.db"
+rm -rf "$folder" "$work/large.csv"
 
 echo "crafted_files: slowest run $slowest ms, largest $largest KiB"
 [ "$failures" = 0 ] || exit 1

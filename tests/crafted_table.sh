@@ -60,6 +60,16 @@ UPDATE sqlite_schema SET sql = 'CREATE TABLE users_data (pad INTEGER PRIMARY KEY
   hex(zeroblob(7864320)) || ''', password text, first_name text, last_name text, question_1 text, answer_1 text,
   question_2 text, answer_2 text)' WHERE name = 'users_data';"
 
+# A value of 400 MB computed from a few bytes of schema, for every row read.
+huge="printf('%.*c', 400000000, 'x')"
+# A generated column zz of that value added to a table's text, as the engine
+# would store it, without the engine computing it for every row as ALTER
+# TABLE does.
+generated_column() {
+  echo "PRAGMA writable_schema = ON;
+UPDATE sqlite_schema SET sql = substr(sql, 1, length(sql) - 1) || ', zz AS (' || '$(printf '%s' "$huge" | sed "s/'/''/g")' || ') VIRTUAL)' WHERE name = '$1';"
+}
+
 # name | statements that craft the file
 rows=(
   "a 15 MiB default in users_data|$many_users $(large_default users_data)"
@@ -76,5 +86,11 @@ rows=(
   "a virtual table made with a comment|DROP TABLE ada_password; $(unusual_text 'CREATE /* plain */ VIRTUAL')"
   "a virtual table made with two spaces|DROP TABLE ada_password; $(unusual_text 'CREATE  VIRTUAL')"
   "a template as a virtual table with two spaces|DROP TABLE copy_password; CREATE VIRTUAL TABLE copy_password USING fts5($password_columns); INSERT INTO copy_password SELECT 'data_' || value, 'empty', NULL, NULL, NULL, NULL FROM (WITH RECURSIVE k(value) AS (SELECT 1 UNION ALL SELECT value + 1 FROM k WHERE value < 48) SELECT value FROM k); PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'CREATE VIRTUAL', 'CREATE  VIRTUAL') WHERE name = 'copy_password';"
+  "a generated column in users_data|$(generated_column users_data)"
+  "a generated user name|DROP TABLE users_data; CREATE TABLE users_data (username text AS ($huge) VIRTUAL, password text, first_name text, last_name text, question_1 text, answer_1 text, question_2 text, answer_2 text); INSERT INTO users_data (password) VALUES ('$(digest pw1)');"
+  "a generated column in ada_password|$(generated_column ada_password)"
+  "a generated password in ada_password|DROP TABLE ada_password; CREATE TABLE ada_password (val_no text, fe_name text, username text, password text AS ($huge) VIRTUAL, ref_1 text, ref_2 text); INSERT INTO ada_password (val_no, fe_name) SELECT val_no, fe_name FROM copy_password;"
+  "a stored generated column in ada_address|DROP TABLE ada_address; CREATE TABLE ada_address (val_no text, fe_name text, line_1 text, line_2 text, city text, district text, state text, pin_code integer, zz text AS (upper(fe_name)) STORED); INSERT INTO ada_address (val_no, fe_name) SELECT val_no, fe_name FROM copy_address;"
+  "a generated column in a template|$(generated_column copy_payment)"
   "a table name with control characters|PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES ('table', char(27) || ']0;owned' || char(7) || char(27) || '[2J', 'x', 0, 'CREATE TABLE broken (');"
 )

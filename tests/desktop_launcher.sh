@@ -141,6 +141,18 @@ refused "VAULTWELL_HOME holding a file that is not a database" "database.db exis
   HOME="$home" VAULTWELL_HOME="$h"
 [ "$(cat "$h/database.db")" = "my notes" ] || fail "the refused database.db in VAULTWELL_HOME was changed"
 
+# A FIFO, a folder and a device named database.db: refused at once, none opened.
+for kind in fifo folder device; do
+  h="$work/database-as-$kind"
+  mkdir -p "$h/.local/share/vaultwell"
+  case "$kind" in
+    fifo) mkfifo "$h/.local/share/vaultwell/database.db" ;;
+    folder) mkdir "$h/.local/share/vaultwell/database.db" ;;
+    device) ln -s /dev/null "$h/.local/share/vaultwell/database.db" ;;
+  esac
+  refused "a $kind as database.db" "database.db is there but is not a regular file" HOME="$h"
+done
+
 refused "no home" "no home folder"
 refused "a relative XDG_DATA_HOME and no home" "no home folder" XDG_DATA_HOME=relative/data
 

@@ -296,6 +296,15 @@ private slots:
         QTest::addRow("unknown user") << "zed" << QByteArray("pw1\nnew-2\n") << "no account is named zed";
         QTest::addRow("no new password")
             << "ada" << QByteArray("pw1\n") << "no new password was given on descriptor 0";
+        // Sign-up's rules, with its messages; an empty password would open the account.
+        QTest::addRow("empty new password") << "ada" << QByteArray("pw1\n\n") << "Please Enter the Password";
+        QTest::addRow("letters only") << "ada" << QByteArray("pw1\nnewpass\n")
+                                      << "Your Password only contains Alphabets try including some numbers";
+        QTest::addRow("letters of another script only")
+            << "ada" << QByteArray("pw1\n\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c\n")
+            << "Your Password only contains Alphabets try including some numbers";
+        QTest::addRow("digits only") << "ada" << QByteArray("pw1\n2024\n")
+                                     << "Your Password only contains number try including some alphabets";
     }
 
     void passwd()

@@ -143,21 +143,23 @@ private slots:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QString>("printed");
+        // On standard error: the values typed that are stored as something else.
+        QTest::addColumn<QString>("notice");
 
         QTest::addRow("password slot, fields by their labels")
             << "data_7" << QStringList{"--set", "username=ada@new", "--set", "reference-2=second"}
             << QByteArray() << QStringList{"'Mail'", "'ada@new'", "'mail-secret'", "'r1'", "'second'"}
-            << "username, reference-2 changed";
+            << "username, reference-2 changed" << QString();
         QTest::addRow("password slot, import's names in any case")
             << "data_7"
             << QStringList{"--set", "Title=Post", "--set", "url=https://post.example", "--set", "NOTES=n"}
             << QByteArray()
             << QStringList{"'Post'", "'ada@mail'", "'mail-secret'", "'https://post.example'", "'n'"}
-            << "feature-name, reference-1, reference-2 changed";
+            << "feature-name, reference-1, reference-2 changed" << QString();
         QTest::addRow("password slot, column names")
             << "data_7" << QStringList{"--set", "fe_name=Post", "--set", "ref_1="} << QByteArray()
             << QStringList{"'Post'", "'ada@mail'", "'mail-secret'", "''", "'r2'"}
-            << "feature-name, reference-1 changed";
+            << "feature-name, reference-1 changed" << QString();
         QTest::addRow("password slot, exact texts")
             << "data_7"
             << QStringList{"--set", "reference-1=x'; DROP TABLE users_data; -- \"q\" =", "--set",
@@ -165,49 +167,67 @@ private slots:
             << QByteArray()
             << QStringList{"' Mail '", "'ada@mail'", "'mail-secret'",
                            "'x'; DROP TABLE users_data; -- \"q\" ='", "'r2'"}
-            << "feature-name, reference-1 changed";
+            << "feature-name, reference-1 changed" << QString();
         QTest::addRow("password slot, the password typed on standard input")
             << "data_7" << QStringList{"--prompt", "password"} << QByteArray("new-secret-1\n")
-            << QStringList{"'Mail'", "'ada@mail'", "'new-secret-1'", "'r1'", "'r2'"} << "password changed";
+            << QStringList{"'Mail'", "'ada@mail'", "'new-secret-1'", "'r1'", "'r2'"} << "password changed"
+            << QString();
         QTest::addRow("password slot, two prompted values in order, CRLF line ends")
             << "data_7" << QStringList{"--prompt", "password", "--prompt", "username"}
             << QByteArray("new-secret-2\r\nnew-user\r\n")
             << QStringList{"'Mail'", "'new-user'", "'new-secret-2'", "'r1'", "'r2'"}
-            << "username, password changed";
+            << "username, password changed" << QString();
         QTest::addRow("password slot, the same value changes nothing")
             << "data_7" << QStringList{"--set", "username=ada@mail"} << QByteArray()
-            << QStringList{"'Mail'", "'ada@mail'", "'mail-secret'", "'r1'", "'r2'"} << "nothing changed";
+            << QStringList{"'Mail'", "'ada@mail'", "'mail-secret'", "'r1'", "'r2'"} << "nothing changed"
+            << QString();
         QTest::addRow("payment slot, a card number of digits stored as a number")
             << "payment_options_2" << QStringList{"--set", "card-number=0042", "--set", "expiry-date=01/31"}
             << QByteArray() << QStringList{"'Visa'", "42", "'Ada'", "'01/31'", "'ada'", "'card-secret'"}
-            << "card-number, expiry-date changed";
+            << "card-number, expiry-date changed"
+            << "card-number \"0042\" is stored as 42 (the column keeps numbers)\n";
         QTest::addRow("payment slot, the stored card number kept as a number")
             << "payment_options_2" << QStringList{"--set", "name-on-card=Bob"} << QByteArray()
             << QStringList{"'Visa'", "4111", "'Bob'", "'12/30'", "'ada'", "'card-secret'"}
-            << "name-on-card changed";
+            << "name-on-card changed" << QString();
         QTest::addRow("payment slot, its password typed")
             << "payment_options_2" << QStringList{"--prompt", "password", "--set", "username=net"}
             << QByteArray("card-secret-2\n")
             << QStringList{"'Visa'", "4111", "'Ada'", "'12/30'", "'net'", "'card-secret-2'"}
-            << "username, password changed";
+            << "username, password changed" << QString();
         QTest::addRow("address slot, a pin code 007 stored as 7")
             << "address_box_3" << QStringList{"--set", "pin-code=007", "--set", "town-city=City"}
             << QByteArray()
             << QStringList{"'Home'", "'1 Road'", "'Flat 2'", "'City'", "'Dist'", "'State'", "7"}
-            << "town-city, pin-code changed";
+            << "town-city, pin-code changed"
+            << "pin-code \"007\" is stored as 7 (the column keeps numbers)\n";
         QTest::addRow("address slot, the stored pin code kept as a real number")
             << "address_box_3" << QStringList{"--set", "address-line-2=Flat 3", "--set", "state=Kerala"}
             << QByteArray()
             << QStringList{"'Home'", "'1 Road'", "'Flat 3'", "'Town'", "'Dist'", "'Kerala'", "12.5"}
-            << "address-line-2, state changed";
+            << "address-line-2, state changed" << QString();
         QTest::addRow("an empty slot named: the values it hid are gone, as its editor saves it")
             << "data_9" << QStringList{"--set", "feature-name=Fresh", "--set", "reference-2=kept"}
             << QByteArray() << QStringList{"'Fresh'", "''", "''", "''", "'kept'"}
-            << "feature-name, username, password, reference-1, reference-2 changed";
+            << "feature-name, username, password, reference-1, reference-2 changed" << QString();
+        QTest::addRow("address slot, the pin code of the example")
+            << "address_box_3" << QStringList{"--set", "pin-code=0151"} << QByteArray()
+            << QStringList{"'Home'", "'1 Road'", "'Flat 2'", "'Town'", "'Dist'", "'State'", "151"}
+            << "pin-code changed"
+            << "pin-code \"0151\" is stored as 151 (the column keeps numbers)\n";
+        QTest::addRow("address slot, a real pin code typed with a trailing zero")
+            << "address_box_3" << QStringList{"--set", "pin-code=12.50"} << QByteArray()
+            << QStringList{"'Home'", "'1 Road'", "'Flat 2'", "'Town'", "'Dist'", "'State'", "12.5"}
+            << "nothing changed"
+            << "pin-code \"12.50\" is stored as 12.5 (the column keeps numbers)\n";
+        QTest::addRow("address slot, a pin code stored as typed")
+            << "address_box_3" << QStringList{"--set", "pin-code=560001"} << QByteArray()
+            << QStringList{"'Home'", "'1 Road'", "'Flat 2'", "'Town'", "'Dist'", "'State'", "560001"}
+            << "pin-code changed" << QString();
         QTest::addRow("a slot never named")
             << "address_box_1" << QStringList{"--set", "name=Work", "--set", "district=North"} << QByteArray()
             << QStringList{"'Work'", "''", "''", "''", "'North'", "''", "''"}
-            << "feature-name, district changed";
+            << "feature-name, district changed" << QString();
     }
 
     void edit_sets_the_fields_named_and_keeps_the_others()
@@ -217,10 +237,11 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(QStringList, stored);
         QFETCH(QString, printed);
+        QFETCH(QString, notice);
         const auto before = every_slot();
 
         const Run run = cli(QStringList{"edit", "ada", slot} + options, "pw1\n" + input);
-        QCOMPARE(run.err, "");
+        QCOMPARE(run.err, notice);
         QCOMPARE(run.status, 0);
         // Field names only, never a value.
         QCOMPARE(run.out, slot + " of ada: " + printed + "\n");
@@ -539,24 +560,29 @@ private slots:
         QTest::addColumn<QString>("slot");
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<QStringList>("meanwhile"); // what another writer stores in data_1, if anything
+        QTest::addColumn<QString>("notice");
         QTest::addRow("password, the password typed")
             << QStringList{"password", "--set",   "title=GitLab", "--set", "url=https://gitlab.example",
                            "--prompt", "password"}
             << QByteArray("gl-secret\n") << "data_1"
             << QStringList{"'GitLab'", "''", "'gl-secret'", "'https://gitlab.example'", "''"}
-            << QStringList{};
+            << QStringList{} << QString();
         QTest::addRow("payment, before the named one")
             << QStringList{"payment", "--set", "feature-name=Amex", "--set", "card-number=0042"}
             << QByteArray() << "payment_options_1" << QStringList{"'Amex'", "42", "''", "''", "''", "''"}
-            << QStringList{};
+            << QStringList{} << "card-number \"0042\" is stored as 42 (the column keeps numbers)\n";
         QTest::addRow("address, by column names")
             << QStringList{"address", "--set", "fe_name=Work", "--set", "pin_code=007", "--set", "city=Town"}
             << QByteArray() << "address_box_1" << QStringList{"'Work'", "''", "''", "'Town'", "''", "''", "7"}
-            << QStringList{};
+            << QStringList{} << "pin-code \"007\" is stored as 7 (the column keeps numbers)\n";
+        QTest::addRow("address, a pin code stored as typed")
+            << QStringList{"address", "--set", "name=Work", "--set", "pin-code=560001"} << QByteArray()
+            << "address_box_1" << QStringList{"'Work'", "''", "''", "''", "''", "''", "560001"} << QStringList{}
+            << QString();
         QTest::addRow("password, the first empty one named by another writer meanwhile")
             << QStringList{"password", "--set", "title=Shop"} << QByteArray() << "data_2"
             << QStringList{"'Shop'", "''", "''", "''", "''"}
-            << QStringList{"Theirs", "them", "their-secret", "", ""};
+            << QStringList{"Theirs", "them", "their-secret", "", ""} << QString();
     }
 
     void add_fills_the_first_empty_slot_of_the_group()
@@ -566,6 +592,7 @@ private slots:
         QFETCH(QString, slot);
         QFETCH(QStringList, stored);
         QFETCH(QStringList, meanwhile);
+        QFETCH(QString, notice);
         auto before = every_slot();
         const QStringList arguments = QStringList{"add", "ada"} + options;
         Run run;
@@ -593,7 +620,7 @@ private slots:
                 theirs << "'" + value + "'";
             before = with(before, "data_1", theirs);
         }
-        QCOMPARE(run.err, "");
+        QCOMPARE(run.err, notice);
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, slot + "\n");
         QCOMPARE(every_slot(), with(before, slot, stored));

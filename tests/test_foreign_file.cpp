@@ -4,18 +4,23 @@
 #include "storage/database.h"
 #include "storage/maintenance.h"
 #include "storage/merge.h"
+#include "storage/vault.h"
 #include "tests/support/database.h"
 #include "tests/support/work_folder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace storage;
+
+Q_DECLARE_METATYPE(storage::Access)
 using test_support::Work_Folder;
 
 namespace {
@@ -42,6 +47,8 @@ template <typename Work> QString error_of(Work&& work)
     }
     return "(none)";
 }
+
+const QString too_big = "a value or row is larger than 64 MiB, the most Vaultwell stores or reads in one";
 
 const QString stopped = "a statement was stopped after more work than any of Vaultwell's own does; "
                         "the file makes it run too long";
@@ -76,21 +83,59 @@ private slots:
         QCOMPARE(bytes("database.db"), before);
     }
 
-    // A value past the limit fails the read instead of filling memory.
+    // A value past the limit, which only another tool can write, fails the
+    // read on every connection instead of filling memory; one at the limit is
+    // read.
+    void a_value_past_the_limit_is_refused_data()
+    {
+        QTest::addColumn<Access>("access");
+        QTest::addRow("database.db") << Access::read_only;
+        QTest::addRow("a file from elsewhere") << Access::foreign;
+    }
     void a_value_past_the_limit_is_refused()
     {
+        QFETCH(Access, access);
         Work_Folder folder;
         {
-            Connection db;
-            db.exec("CREATE TABLE big (x)");
-            db.exec("INSERT INTO big VALUES (zeroblob(?))",
-                    {static_cast<long long>(Foreign_File::value_limit)});
-            db.exec("INSERT INTO big VALUES (zeroblob(?))",
-                    {static_cast<long long>(Foreign_File::value_limit) + 1});
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open("database.db", &db), SQLITE_OK);
+            const std::string sql = "CREATE TABLE big (x); INSERT INTO big VALUES (zeroblob(" +
+                                    std::to_string(value_limit) + ")); INSERT INTO big VALUES (zeroblob(" +
+                                    std::to_string(value_limit + 1) + "));";
+            QCOMPARE(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
         }
-        Foreign_File file("database.db");
-        QCOMPARE(file.db().query("SELECT length(x) FROM big LIMIT 1").size(), std::size_t{1});
-        QVERIFY_THROWS_EXCEPTION(Error, file.db().query("SELECT x FROM big"));
+        Connection db("database.db", access);
+        QCOMPARE(db.query("SELECT x FROM big LIMIT 1").at(0).text(0).size(), std::size_t(value_limit));
+        QCOMPARE(error_of([&] { db.query("SELECT x FROM big"); }), too_big);
+    }
+
+    // Every connection holds the engine's limit on the length of a value:
+    // the program's writers store nothing longer, and a value a statement
+    // computes (a column's expression, say) stops there.
+    void every_connection_holds_the_value_limit_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addRow("read and write") << 0;
+        QTest::addRow("read only") << 1;
+        QTest::addRow("a file from elsewhere") << 2;
+        QTest::addRow("in memory") << 3;
+    }
+    void every_connection_holds_the_value_limit()
+    {
+        QFETCH(int, kind);
+        Work_Folder folder;
+        const Access accesses[] = {Access::read_write, Access::read_only, Access::foreign};
+        Connection db = kind == 3 ? Connection::in_memory() : Connection("database.db", accesses[kind]);
+        QCOMPARE(sqlite3_limit(db.handle(), SQLITE_LIMIT_LENGTH, -1), value_limit);
+        QCOMPARE(db.first("SELECT length(zeroblob(?))", {static_cast<long long>(value_limit)})->text(0),
+                 std::to_string(value_limit));
+        QCOMPARE(error_of([&] { db.first("SELECT zeroblob(?)", {static_cast<long long>(value_limit) + 1}); }),
+                 too_big);
+        QCOMPARE(error_of([&] {
+                     db.first("SELECT hex(zeroblob(?))", {static_cast<long long>(value_limit) / 2 + 1});
+                 }),
+                 too_big);
     }
 
     // The same runaway stops alike on database.db and on a file from
@@ -218,6 +263,145 @@ private slots:
         }
     }
 
+    // A generated column runs the file's expression for every row read, and
+    // the program makes none: in any table it reads, on database.db as on a
+    // file from elsewhere, one is a shape fault found before any row is read.
+    void a_generated_column_is_a_shape_fault_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("statements");
+        const QString huge = "printf('%.*c', 400000000, 'x')";
+        // Added to the table's text, as ALTER TABLE would, without the engine
+        // computing it for every row as ALTER TABLE does.
+        const auto added = [&](const QString& table) {
+            return "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = substr(sql, 1, length(sql) - "
+                   "1) "
+                   "|| ', zz AS (" +
+                   QString(huge).replace("'", "''") + ") VIRTUAL)' WHERE name = '" + table + "'";
+        };
+        QTest::addRow("in users_data") << "users_data" << added("users_data");
+        QTest::addRow("the user name")
+            << "users_data"
+            << "DROP TABLE users_data; CREATE TABLE users_data (username text AS (" + huge +
+                   ") VIRTUAL, password text, first_name text, last_name text, "
+                   "question_1 text, answer_1 text, question_2 text, answer_2 text, "
+                   "zz text); INSERT INTO users_data (zz) VALUES ('x')";
+        QTest::addRow("stored, in a vault table")
+            << "ann_address"
+            << "ALTER TABLE ann_address RENAME TO old; CREATE TABLE ann_address (val_no text, fe_name text, "
+               "line_1 text, line_2 text, city text, district text, state text, pin_code integer, zz text AS "
+               "(upper(val_no)) STORED); INSERT INTO ann_address (val_no, fe_name) SELECT val_no, fe_name "
+               "FROM "
+               "old; DROP TABLE old";
+        QTest::addRow("in a template") << "copy_payment" << added("copy_payment");
+    }
+    void a_generated_column_is_a_shape_fault()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, statements);
+        Work_Folder folder;
+        test_support::add_account("ann", "pw");
+        {
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open("database.db", &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, statements.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QString fault = table + " has a generated or hidden column, " +
+                              (table == "users_data" && statements.startsWith("DROP") ? "username" : "zz") +
+                              ", which Vaultwell never makes and does not read";
+        for (Access access : {Access::read_only, Access::foreign}) {
+            Connection db("database.db", access);
+            QCOMPARE(QString::fromStdString(table_kind_fault(db, table.toStdString())), fault);
+            if (table == "users_data")
+                QCOMPARE(error_of([&] { user_name_list(db); }), fault);
+            else if (table == "ann_address")
+                QCOMPARE(error_of([&] { vault_slots(db, "ann", Group::address); }), fault);
+            else
+                QCOMPARE(QString::fromStdString(template_fault(db, Group::payment)), fault);
+            // The engine's integrity check would compute the column for every row.
+            QCOMPARE(
+                integrity_problems(db),
+                std::vector<std::string>{"the integrity check was not run: " + table.toStdString() +
+                                         " has a generated column, which it would compute for every row"});
+        }
+    }
+
+    // database.db is opened as any other file: through a descriptor that
+    // never waits and must be a regular file, by every kind of connection.
+    // Nothing is made in its place or beside it.
+    void database_db_must_be_a_regular_file_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Access>("access");
+        for (const char* kind : {"fifo", "folder", "device"})
+            for (const auto& [name, access] :
+                 {std::pair{"read and write", Access::read_write}, std::pair{"read only", Access::read_only},
+                  std::pair{"from elsewhere", Access::foreign}})
+                QTest::addRow("%s, %s", kind, name) << QString(kind) << access;
+    }
+    void database_db_must_be_a_regular_file()
+    {
+        QFETCH(QString, kind);
+        QFETCH(Access, access);
+        Work_Folder folder;
+        QVERIFY(QFile::remove("database.db"));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo("database.db", 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir(".").mkdir("database.db"));
+        else
+            QCOMPARE(::symlink("/dev/null", "database.db"), 0);
+        const QStringList before = entries();
+        // A link is followed to the device, except from elsewhere, where no link is.
+        const QString message = kind == "device" && access == Access::foreign
+                                    ? "the file is a symbolic link, which is not followed"
+                                    : "the file is not a regular file";
+        QCOMPARE(error_of([&] { Connection db("database.db", access); }), message);
+        QCOMPARE(entries(), before);
+    }
+
+    // A link to a regular file is still followed for database.db, as before.
+    void database_db_through_a_link_is_opened()
+    {
+        Work_Folder folder;
+        test_support::add_account("ann", "pw");
+        QVERIFY(QFile::rename("database.db", "vault.db"));
+        QCOMPARE(::symlink("vault.db", "database.db"), 0);
+        for (Access access : {Access::read_write, Access::read_only}) {
+            Connection db("database.db", access);
+            QCOMPARE(user_name_list(db), std::vector<std::string>{"ann"});
+        }
+    }
+
+    // database.db grows no further than the largest file Vaultwell reads
+    // from elsewhere: a write past it fails with one line, and nothing of it
+    // is stored. Shown with a lower page count than the real limit's.
+    void database_db_grows_no_further_than_the_file_limit()
+    {
+        Work_Folder folder;
+        test_support::add_account("ann", "pw");
+        Connection db;
+        {
+            Transaction transaction(db);
+            transaction.commit();
+        }
+        QCOMPARE(db.first("PRAGMA max_page_count")->text(0), std::to_string(file_limit / 4096));
+        const std::string pages = db.first("PRAGMA page_count")->text(0);
+        db.exec("PRAGMA max_page_count = " + pages);
+        const auto before = slot_row(db, "ann", Group::password, "data_1");
+        QCOMPARE(
+            error_of([&] {
+                Transaction transaction(db);
+                save_slot(db, "ann", Group::password, "data_1",
+                          {"Big", "", "", "", std::string(1 << 20, 'n')});
+                transaction.commit();
+            }),
+            "the disk is full, or the file would grow beyond 256 MiB, the largest Vaultwell writes; nothing "
+            "was stored");
+        QCOMPARE(slot_row(db, "ann", Group::password, "data_1"), before);
+    }
+
     // Rows that read larger than they are stored stop at the connection's
     // budget of bytes, whichever statements read them.
     void reading_stops_at_the_budget_of_bytes()
@@ -234,11 +418,81 @@ private slots:
         for (bool foreign : {false, true}) {
             Connection db("database.db", foreign ? Access::foreign : Access::read_only);
             QCOMPARE(db.query("SELECT note FROM t LIMIT 10").size(), std::size_t{10});
-            QVERIFY(error_of([&] {
-                        for (int i = 0; i < 10; ++i)
-                            db.query("SELECT note FROM t LIMIT 10");
-                    }).startsWith("reading was stopped after 64 MiB"));
+            QCOMPARE(error_of([&] {
+                         for (int i = 0; i < 10; ++i)
+                             db.query("SELECT note FROM t LIMIT 10");
+                     }),
+                     "reading was stopped after 64 MiB, more than 4 times the file's size; the file makes "
+                     "its rows read larger than they are stored");
         }
+    }
+
+    // The budget is a few times what the file holds, so that a file holding
+    // large values is read whole however often a command reads it, and rows
+    // that read larger than that are still stopped, with what they did.
+    void the_budget_of_bytes_grows_with_the_file()
+    {
+        Work_Folder folder;
+        {
+            Connection db;
+            db.exec("CREATE TABLE t (x)");
+            db.exec(
+                "INSERT INTO t WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 100) "
+                "SELECT n FROM r");
+            db.exec("CREATE TABLE large (x)");
+            db.exec("INSERT INTO large VALUES (zeroblob(20 << 20))");
+            db.exec("ALTER TABLE t ADD COLUMN note text DEFAULT '" + std::string(1 << 20, 'x') + "'");
+        }
+        for (bool foreign : {false, true}) {
+            Connection db("database.db", foreign ? Access::foreign : Access::read_only);
+            // 70 MiB: more than the least budget, less than 4 times the file's 20 MiB.
+            for (int i = 0; i < 7; ++i)
+                QCOMPARE(db.query("SELECT note FROM t LIMIT 10").size(), std::size_t{10});
+            const QString error = error_of([&] { db.query("SELECT note FROM t"); });
+            QVERIFY2(QRegularExpression("^reading was stopped after 8[0-9] MiB, more than 4 times the file's "
+                                        "size; the file makes its rows read larger than they are stored$")
+                         .match(error)
+                         .hasMatch(),
+                     qPrintable(error));
+        }
+    }
+
+    // The longest rows the writers store, which the editors and an import
+    // make, are read back whole by every reader, however often: a vault's
+    // slots read twice, the file as one from elsewhere, and a copy of the
+    // whole file. A row one byte longer is refused, and nothing is stored.
+    void a_vault_at_the_writers_limits_is_read_whole()
+    {
+        Work_Folder folder;
+        test_support::add_account("ann", "pw");
+        const std::string notes(static_cast<std::size_t>(value_limit) - 4096, 'n');
+        {
+            Connection db;
+            Transaction transaction(db);
+            save_slot(db, "ann", Group::password, "data_1", {"Mail", "ann", "pw-1", "", notes});
+            save_slot(db, "ann", Group::password, "data_2", {"Shop", "ann", "pw-2", "", notes});
+            QCOMPARE(error_of([&] {
+                         save_slot(db, "ann", Group::password, "data_3",
+                                   {"Bank", "ann", "pw-3", "", std::string(value_limit, 'n')});
+                     }),
+                     too_big);
+            transaction.commit();
+        }
+        QVERIFY(QFileInfo("database.db").size() > 2 * (value_limit - 4096));
+        for (Access access : {Access::read_only, Access::foreign}) {
+            Connection db("database.db", access);
+            for (int time = 0; time < 2; ++time) {
+                const Slots values = vault_slots(db, "ann", Group::password);
+                QCOMPARE(values.at(0).at(4).size(), notes.size());
+                QCOMPARE(values.at(1).at(4).size(), notes.size());
+                QCOMPARE(values.at(2).at(0), std::string("empty"));
+            }
+        }
+        Connection source("database.db", Access::read_only);
+        Connection copy = Connection::in_memory();
+        copy_database(source, copy);
+        QCOMPARE(copy.first("SELECT length(ref_2) FROM ann_password WHERE val_no = 'data_2'")->text(0),
+                 std::to_string(notes.size()));
     }
 
     // A user-name list is read with a limit, far above any real vault.

@@ -707,8 +707,8 @@ void Test_Merge::a_merge_that_cannot_be_done_changes_nothing_data()
         << "ALTER TABLE ann_password RENAME TO t; CREATE TABLE ann_password (val_no text, fe_name text, "
            "username text, password text, ref_1 text, ref_2 text AS (zeroblob(1000000000)))"
         << 1
-        << "vaultwell-cli merge: other.db: ann_password does not have the columns it should, with their "
-           "types, in their order; nothing was merged\n";
+        << "vaultwell-cli merge: other.db: ann_password has a generated or hidden column, ref_2, which "
+           "Vaultwell never makes and does not read; nothing was merged\n";
     QTest::addRow("a missing row in OTHER")
         << merge << password << "DELETE FROM ann_payment WHERE val_no = 'payment_options_5'" << 1
         << "vaultwell-cli merge: other.db: ann_payment has 4 rows instead of 5; nothing was merged\n";

@@ -156,12 +156,27 @@ int create(const Invocation& call, const std::string& user)
     return status::done;
 }
 
-// Asks the new password twice, refuses it as recovery does, and stores it:
-// the last step of reset and of passwd alike.
-void store_new_password(storage::Connection& db, const std::string& user)
+// The rule a new password is held to: sign-up's for a change of password,
+// recovery's for a reset, each with its window's messages.
+enum class New_Password_Rule
+{
+    sign_up,
+    recovery
+};
+
+// Asks the new password twice, refuses it by its rule, and stores it: the
+// last step of reset and of passwd alike.
+void store_new_password(storage::Connection& db, const std::string& user, New_Password_Rule rule)
 {
     const auto [password, retyped] = new_password("New password for " + user + ": ", "new password");
-    refuse(core::account_rules::new_password_refusal(password, retyped));
+    if (rule == New_Password_Rule::sign_up) {
+        Sign_Up_Form form;
+        form.password = password;
+        form.retyped = retyped;
+        refuse(core::account_rules::password_refusal(form));
+    } else {
+        refuse(core::account_rules::new_password_refusal(password, retyped));
+    }
     storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
     storage::reset_password(db, user, password);
     transaction.commit();
@@ -180,7 +195,7 @@ int reset(const Invocation& call, const std::string& user)
         refuse(core::account_rules::missing_answers_refusal(answer_1, answer_2));
         const storage::Answer_Matches matches = storage::answer_matches(db, user, answer_1, answer_2);
         refuse(core::account_rules::wrong_answers_refusal(matches.answer_1, matches.answer_2));
-        store_new_password(db, user);
+        store_new_password(db, user, New_Password_Rule::recovery);
     });
     report(call, user, "password changed");
     return status::done;
@@ -191,8 +206,9 @@ int passwd(const Invocation& call, const std::string& user)
     const Vault_Folder folder = call.folder();
     require_database(folder);
     const std::string current = next_secret("Password for " + user + ": ", "password");
-    with_account_password(folder, user, current, storage::Access::read_write,
-                          [&](storage::Connection& db) { store_new_password(db, user); });
+    with_account_password(folder, user, current, storage::Access::read_write, [&](storage::Connection& db) {
+        store_new_password(db, user, New_Password_Rule::sign_up);
+    });
     report(call, user, "password changed");
     return status::done;
 }
@@ -256,7 +272,8 @@ Command account_command()
         "the answers once, without echo. The account's vault starts with every slot empty.\n"
         "reset: recovers a forgotten password as the recovery window does: shows the two security "
         "questions, asks both answers and, when both are right, a new password twice.\n"
-        "passwd: asks the current password, then the new one twice.\n"
+        "passwd: asks the current password, then the new one twice; the new one is held to sign-up's "
+        "rules, with its messages.\n"
         "delete: asks the password and then to type the account's name, and deletes the account and its "
         "three vault tables for good; --yes skips the typed name.\n"
         "Secrets (passwords and answers) never come from an argument: from a terminal they are asked "

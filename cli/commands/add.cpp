@@ -78,6 +78,7 @@ int add_slot(const Vault_Folder& folder, const std::string& user_name, const std
     check_edit_request(group, new_slot, request);
     require_feature_name(group, request);
     std::string slot;
+    std::vector<std::string> notices;
     with_account(
         folder, user_name, storage::Access::read_write,
         [&](storage::Connection& db) {
@@ -91,11 +92,12 @@ int add_slot(const Vault_Folder& folder, const std::string& user_name, const std
                     throw Failure(name_needed + ", and the one typed is blank; nothing was added");
             storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
             slot = first_empty_slot(db, user_name, group);
-            change_locked_slot(db, user_name, group, slot, values);
+            change_locked_slot(db, user_name, group, slot, values, &notices);
             transaction.commit();
         },
         "; nothing was added");
     std::cout << slot << std::endl;
+    tell_notices(notices);
     return status::done;
 }
 

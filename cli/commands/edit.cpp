@@ -23,17 +23,19 @@ int edit_slot(const Vault_Folder& folder, const std::string& user_name, const st
         refuse_without_group(request);
     Slot slot;
     std::vector<std::size_t> changed;
+    std::vector<std::string> notices;
     with_account(
         folder, user_name, storage::Access::read_write,
         [&](storage::Connection& db) {
             slot = resolve_slot(db, user_name, slot_text);
             // Typed or drawn once the login is checked, and before the write lock is taken.
             const std::vector<Field_Value> changes = requested_values(slot.group, slot.id, request);
-            changed = change_slot(db, user_name, slot.group, slot.id, changes);
+            changed = change_slot(db, user_name, slot.group, slot.id, changes, &notices);
         },
         "; nothing was changed");
     tell_changes(slot, user_name,
                  changed.empty() ? "nothing changed" : changed_words(slot.group, changed) + " changed");
+    tell_notices(notices);
     return status::done;
 }
 

@@ -1,6 +1,7 @@
 // import: an account's empty slots filled from a CSV or JSON file.
 #include "cli/account.h"
 #include "cli/command_table.h"
+#include "cli/edit.h"
 #include "cli/entries.h"
 #include "cli/errors.h"
 #include "cli/files.h"
@@ -64,11 +65,10 @@ void store_entry(storage::Connection& db, const std::string& user_name, const Sl
     result.placed.push_back(slot.id);
     const auto& columns = storage::shape(slot.group).columns;
     const auto stored = storage::slot_row(db, user_name, slot.group, slot.id);
-    for (std::size_t c = 0; stored && c < entry.values.size(); ++c)
-        if ((*stored)[c + 1] != entry.values[c])
-            result.notes.push_back(label + ": " + std::string(columns[c + 1]) +
-                                   " reads as a number and is stored as one, as the editor stores it, so it "
-                                   "now reads differently from the file");
+    for (std::size_t c : stored ? stored_differently(entry.values, *stored) : std::vector<std::size_t>{})
+        result.notes.push_back(label + ": " + std::string(columns[c + 1]) +
+                               " reads as a number and is stored as one, as the editor stores it, so it "
+                               "now reads differently from the file");
     if (entry.values[0].empty())
         result.notes.push_back(label + ": the entry has no name, so its slot button shows no text");
 }
