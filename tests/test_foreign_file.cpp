@@ -176,9 +176,7 @@ private slots:
         QTest::addRow("symbolic link to a vault") << "link"
                                                   << "the file is a symbolic link, which is not followed";
         QTest::addRow("a vault one byte over the size limit")
-            << "large"
-            << QString("the file is larger than any vault (more than %1 MiB); it was not read")
-                   .arg(foreign_file_limit >> 20);
+            << "large" << QString("the file is larger than any vault (more than 256 MiB); it was not read");
     }
     void only_a_regular_file_is_read()
     {
@@ -193,7 +191,7 @@ private slots:
         else if (kind == "large") {
             // A real vault, its end made sparse, so that only the limit stops the read.
             QVERIFY(QFile::copy("database.db", name));
-            QVERIFY(QFile(name).resize(foreign_file_limit + 1));
+            QVERIFY(QFile(name).resize(file_limit + 1));
         } else
             QCOMPARE(::symlink("database.db", name), 0);
         const QStringList before = entries();
