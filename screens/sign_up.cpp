@@ -109,7 +109,9 @@ void Sign_Up_Window::insert_data(const QString& first_name_text, const QString& 
     const core::account_rules::Sign_Up_Form stored = core::account_rules::as_stored(std::move(typed));
     try {
         storage::Connection db;
-        storage::Transaction transaction(db);
+        // The write lock from the start: the templates are read before the
+        // first write, and a read lock cannot wait to become a write lock.
+        storage::Transaction transaction(db, storage::Transaction::Lock::immediate);
         storage::register_typed_account(db, {stored.user_name, stored.password, stored.first_name,
                                              stored.last_name, stored.question_1, stored.answer_1,
                                              stored.question_2, stored.answer_2});

@@ -565,8 +565,8 @@ private slots:
             << QStringList{"password", "--set",   "title=GitLab", "--set", "url=https://gitlab.example",
                            "--prompt", "password"}
             << QByteArray("gl-secret\n") << "data_1"
-            << QStringList{"'GitLab'", "''", "'gl-secret'", "'https://gitlab.example'", "''"}
-            << QStringList{} << QString();
+            << QStringList{"'GitLab'", "''", "'gl-secret'", "'https://gitlab.example'", "''"} << QStringList{}
+            << QString();
         QTest::addRow("payment, before the named one")
             << QStringList{"payment", "--set", "feature-name=Amex", "--set", "card-number=0042"}
             << QByteArray() << "payment_options_1" << QStringList{"'Amex'", "42", "''", "''", "''", "''"}
@@ -577,8 +577,8 @@ private slots:
             << QStringList{} << "pin-code \"007\" is stored as 7 (the column keeps numbers)\n";
         QTest::addRow("address, a pin code stored as typed")
             << QStringList{"address", "--set", "name=Work", "--set", "pin-code=560001"} << QByteArray()
-            << "address_box_1" << QStringList{"'Work'", "''", "''", "''", "''", "''", "560001"} << QStringList{}
-            << QString();
+            << "address_box_1" << QStringList{"'Work'", "''", "''", "''", "''", "''", "560001"}
+            << QStringList{} << QString();
         QTest::addRow("password, the first empty one named by another writer meanwhile")
             << QStringList{"password", "--set", "title=Shop"} << QByteArray() << "data_2"
             << QStringList{"'Shop'", "''", "''", "''", "''"}
