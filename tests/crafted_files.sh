@@ -248,19 +248,23 @@ done
 # The largest vault the writers take is no crafted file: two imports, each of
 # one entry whose notes fill a row up to the engine's 64 MiB limit, make a
 # database.db of 128 MiB that every command reads back whole, and its copy
-# under a conflict copy's name is read as one.
+# under a conflict copy's name is read as one. Under the sanitizers, whose
+# unoptimised build takes many minutes over such a file, the same steps run
+# on notes of 4 MiB: the limits themselves are shown by the optimised build.
+note_bytes=$(((64 << 20) - (64 << 10)))
+[ -z "${ASAN_OPTIONS:-}" ] || note_bytes=$((4 << 20))
 folder="$work/large"
 cp -r "$base" "$folder"
 for title in Big1 Big2; do
   { printf 'name,url,username,password,notes\n%s,,ada,pw-%s,' "$title" "$title"
-    head -c $(((64 << 20) - (64 << 10))) /dev/zero | tr '\0' n
+    head -c "$note_bytes" /dev/zero | tr '\0' n
     printf '\n'; } >"$work/large.csv"
   "$cli" import ada "$work/large.csv" --folder "$folder" <"$work/password" >"$work/out" 2>"$work/err" ||
     fail "a vault at the writers' limits: importing $title: $(cat "$work/err")"
 done
 rm -f "$work/large.csv"
 sqlite3 "$folder/database.db" "SELECT val_no, length(ref_2) FROM ada_password WHERE fe_name LIKE 'Big%'" >"$work/out"
-[ "$(cat "$work/out")" = "$(printf 'data_2|%s\ndata_3|%s' $(((64 << 20) - (64 << 10))) $(((64 << 20) - (64 << 10))))" ] ||
+[ "$(cat "$work/out")" = "$(printf 'data_2|%s\ndata_3|%s' "$note_bytes" "$note_bytes")" ] ||
   fail "a vault at the writers' limits: the notes stored are: $(cat "$work/out")"
 cp "$folder/database.db" "$folder/$copy_name"
 for command in "list ada" "show ada data_3" "search ada Big" "export ada --output $work/large-out.csv" \
